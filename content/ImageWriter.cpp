@@ -1,0 +1,76 @@
+#include "content/ImageWriter.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+int colorType(int channels)
+{
+    switch (channels) {
+    case 1: return PNG_COLOR_TYPE_GRAY;
+    case 2: return PNG_COLOR_TYPE_GRAY_ALPHA;
+    case 4: return PNG_COLOR_TYPE_RGB_ALPHA;
+    default: return PNG_COLOR_TYPE_RGB;
+    }
+}
+
+// Kept outside the setjmp frame, so that a libpng error cannot skip its destructor.
+struct WriteState {
+    FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::vector<png_bytep> rows;
+    ~WriteState()
+    {
+        if (png)
+            png_destroy_write_struct(&png, info ? &info : nullptr);
+        if (file)
+            std::fclose(file);
+    }
+};
+
+bool encode(WriteState& s, const Image& image)
+{
+    if (setjmp(png_jmpbuf(s.png)))
+        return false;
+    png_init_io(s.png, s.file);
+    png_set_IHDR(s.png, s.info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                 colorType(image.channels), PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(s.png, s.info);
+    png_write_image(s.png, s.rows.data());
+    png_write_end(s.png, nullptr);
+    return true;
+}
+
+} // namespace
+
+bool writePng(const std::string& path, const Image& image)
+{
+    const std::filesystem::path target(path);
+    std::error_code ec;
+    if (target.has_parent_path())
+        std::filesystem::create_directories(target.parent_path(), ec);
+
+    WriteState s;
+    s.file = std::fopen(path.c_str(), "wb");
+    if (s.file)
+        s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (s.png)
+        s.info = png_create_info_struct(s.png);
+    bool ok = s.info != nullptr;
+    if (ok) {
+        const size_t stride = size_t(image.width) * image.channels;
+        for (int y = 0; y < image.height; ++y)
+            s.rows.push_back(const_cast<png_bytep>(image.pixels.data() + stride * y));
+        ok = encode(s, image);
+    }
+    if (!ok)
+        std::cerr << "Could not write image " << path << std::endl;
+    return ok;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The one owner of every shader program, by name, for the whole run.
+#include "gl/ShaderProgram.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+class ShaderRegistry {
+public:
+    // Builds and registers a program; an existing name keeps its first program.
+    void add(const std::string& basePath, const std::string& name, bool hasGeometry, bool hasTessControl,
+             bool hasTessEvaluation, bool transformFeedback);
+    // The program under the name; a name never added ends the program (std::out_of_range).
+    ShaderProgram* get(const std::string& name) const;
+
+    std::map<std::string, std::unique_ptr<ShaderProgram>> programs;
+};
+
+extern ShaderRegistry shaderRegistry;

@@ -1,0 +1,99 @@
+// The program as a user meets it: started from the build folder under an X display.
+#include "tests/support/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+namespace {
+
+const std::string kBuildDir = QUILLMERE_BINARY_DIR;
+const std::string kProgram = kBuildDir + "/quillmere";
+
+struct Geometry {
+    int width = 0;
+    int height = 0;
+};
+
+// The size of the program's window as the X server knows it.
+Geometry windowGeometry(pid_t pid)
+{
+    const std::string ids = runCommand("xdotool search --sync --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null");
+    std::istringstream idStream(ids);
+    std::string id;
+    idStream >> id;
+    const std::string info = runCommand("xwininfo -id " + id + " 2>/dev/null");
+    Geometry g;
+    std::smatch m;
+    if (std::regex_search(info, m, std::regex("Width: (\\d+)")))
+        g.width = std::stoi(m[1]);
+    if (std::regex_search(info, m, std::regex("Height: (\\d+)")))
+        g.height = std::stoi(m[1]);
+    return g;
+}
+
+Geometry desktopOf(const std::string& output)
+{
+    std::smatch m;
+    Geometry g;
+    if (std::regex_search(output, m, std::regex("Resolution: (\\d+) (\\d+)\n"))) {
+        g.width = std::stoi(m[1]);
+        g.height = std::stoi(m[2]);
+    }
+    return g;
+}
+
+void pressEscape(pid_t pid)
+{
+    runCommand("xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
+               " windowfocus --sync key Escape 2>/dev/null");
+}
+
+} // namespace
+
+TEST(Startup, PrintsItsLinesInOrderAndEndsOnEscape)
+{
+    Process p(kProgram, {"one", "Fullscreen"}, kBuildDir);
+    ASSERT_TRUE(p.waitForOutput("Initialisation finished in ", 60.0)) << p.stdoutText() << p.stderrText();
+
+    const Geometry desktop = desktopOf(p.stdoutText());
+    ASSERT_GT(desktop.width, 0);
+    const Geometry window = windowGeometry(p.pid());
+    EXPECT_EQ(window.width, desktop.width - 10);
+    EXPECT_EQ(window.height, desktop.height - 40);
+
+    pressEscape(p.pid());
+    EXPECT_EQ(p.wait(30.0), 0);
+
+    const std::regex expected(
+        "^" + std::regex_replace(kProgram, std::regex("[.^$|()\\[\\]{}*+?\\\\]"), "\\$&") +
+        "\none\nFullscreen\n"
+        "Resolution: \\d+ \\d+\n"
+        "Load Textures started \\.\\.\\. (.|\n)*Finished\n"
+        "Load Shader started \\.\\.\\. \n(.|\n)*Finished\n\n"
+        "Load Models started \\.\\.\\. \n(.|\n)*Finished\n\n"
+        "Init Objects started \\.\\.\\. \n(.|\n)*Finished\n"
+        "Initialisation finished in [0-9.e+-]+\n$");
+    EXPECT_TRUE(std::regex_match(p.stdoutText(), expected)) << p.stdoutText();
+}
+
+TEST(Startup, FullscreenArgumentOpensADesktopSizedWindow)
+{
+    Process p(kProgram, {"fullscreen"}, kBuildDir);
+    ASSERT_TRUE(p.waitForOutput("Initialisation finished in ", 60.0)) << p.stdoutText() << p.stderrText();
+    const Geometry desktop = desktopOf(p.stdoutText());
+    const Geometry window = windowGeometry(p.pid());
+    EXPECT_EQ(window.width, desktop.width);
+    EXPECT_EQ(window.height, desktop.height);
+    pressEscape(p.pid());
+    EXPECT_EQ(p.wait(30.0), 0);
+}
+
+TEST(Startup, WithoutAnOpenGL42ContextItReportsAndExitsWithOne)
+{
+    Process p(kProgram, {}, kBuildDir, {"MESA_GL_VERSION_OVERRIDE=4.1"});
+    EXPECT_EQ(p.wait(60.0), 1);
+    EXPECT_EQ(p.stderrText(), "Failed to initialize OpenGL window.\n");
+    EXPECT_EQ(p.stdoutText().find("Load Textures"), std::string::npos);
+}

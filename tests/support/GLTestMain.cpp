@@ -1,0 +1,42 @@
+// Entry point of the GL test binaries: one hidden window with an OpenGL 4.2 core context
+// for the whole run. Without a context the run fails; GL tests never skip.
+#include "app/GLCheck.h"
+
+#include <epoxy/gl.h>
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!glfwInit()) {
+        std::cerr << "GL tests: GLFW could not initialise (is there an X display?)" << std::endl;
+        return 1;
+    }
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    glfwWindowHint(GLFW_STENCIL_BITS, 8);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* window = glfwCreateWindow(256, 256, "Quillmere tests", nullptr, nullptr);
+    if (!window) {
+        std::cerr << "GL tests: no OpenGL 4.2 core context" << std::endl;
+        glfwTerminate();
+        return 1;
+    }
+    glfwMakeContextCurrent(window);
+    if (!checkCurrentContext(glfwGetWindowAttrib(window, GLFW_CONTEXT_VERSION_MAJOR),
+                             glfwGetWindowAttrib(window, GLFW_CONTEXT_VERSION_MINOR))) {
+        glfwTerminate();
+        return 1;
+    }
+    glGetError();
+
+    const int result = RUN_ALL_TESTS();
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return result;
+}

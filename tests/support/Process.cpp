@@ -1,0 +1,124 @@
+#include "tests/support/Process.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string tempPath()
+{
+    char pattern[] = "/tmp/quillmere-proc-XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd < 0)
+        throw std::runtime_error("Process: mkstemp failed");
+    close(fd);
+    return pattern;
+}
+
+} // namespace
+
+Process::Process(const std::string& program, const std::vector<std::string>& args, const std::string& workingDir,
+                 const std::vector<std::string>& extraEnv)
+    : outPath(tempPath()), errPath(tempPath())
+{
+    child = fork();
+    if (child < 0)
+        throw std::runtime_error("Process: fork failed");
+    if (child == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        if (chdir(workingDir.c_str()) != 0)
+            _exit(127);
+        for (const std::string& e : extraEnv)
+            putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execve(program.c_str(), argv.data(), environ);
+        _exit(127);
+    }
+}
+
+Process::~Process()
+{
+    if (!exited && child > 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    std::remove(outPath.c_str());
+    std::remove(errPath.c_str());
+}
+
+bool Process::waitForOutput(const std::string& text, double timeoutSeconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (readFile(outPath).find(text) != std::string::npos)
+            return true;
+        if (!exited && waitpid(child, &status, WNOHANG) == child)
+            exited = true;
+        if (exited)
+            return readFile(outPath).find(text) != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+int Process::wait(double timeoutSeconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (!exited && std::chrono::steady_clock::now() < end) {
+        if (waitpid(child, &status, WNOHANG) == child)
+            exited = true;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!exited) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        exited = true;
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string Process::stdoutText() const { return readFile(outPath); }
+
+std::string Process::stderrText() const { return readFile(errPath); }
+
+std::string runCommand(const std::string& commandLine)
+{
+    std::string result;
+    FILE* pipe = popen(commandLine.c_str(), "r");
+    if (!pipe)
+        return result;
+    char buffer[512];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.append(buffer, n);
+    pclose(pipe);
+    return result;
+}
