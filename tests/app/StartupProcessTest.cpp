@@ -16,13 +16,19 @@ struct Geometry {
     int height = 0;
 };
 
+// The X window of the process, waiting until it is mapped.
+std::string windowOf(pid_t pid)
+{
+    std::istringstream ids(runCommand("xdotool search --sync --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
+    std::string id;
+    ids >> id;
+    return id;
+}
+
 // The size of the program's window as the X server knows it.
 Geometry windowGeometry(pid_t pid)
 {
-    const std::string ids = runCommand("xdotool search --sync --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null");
-    std::istringstream idStream(ids);
-    std::string id;
-    idStream >> id;
+    const std::string id = windowOf(pid);
     const std::string info = runCommand("xwininfo -id " + id + " 2>/dev/null");
     Geometry g;
     std::smatch m;
@@ -46,8 +52,8 @@ Geometry desktopOf(const std::string& output)
 
 void pressEscape(pid_t pid)
 {
-    runCommand("xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
-               " windowfocus --sync key Escape 2>/dev/null");
+    // A real key press through the X server, into the focused window, as a person gives it.
+    runCommand("xdotool windowfocus " + windowOf(pid) + " key Escape 2>/dev/null");
 }
 
 } // namespace
