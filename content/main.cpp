@@ -1,4 +1,7 @@
-// Writes the demo's resource tree into the folder given on the command line.
+// Writes the demo's resource tree into the folder given on the command line. Every generator
+// uses fixed seeds, so the same binary writes the same bytes on every run.
+#include "content/MiscTextures.h"
+
 #include <filesystem>
 #include <iostream>
 
@@ -8,6 +11,10 @@ int main(int argc, char** argv)
         std::cerr << "usage: quillmere-content RESOURCE_DIR" << std::endl;
         return 2;
     }
-    std::filesystem::create_directories(argv[1]);
-    return 0;
+    const std::string root = argv[1];
+    std::filesystem::create_directories(root);
+
+    bool ok = true;
+    ok &= writeMiscTextures(root);
+    return ok ? 0 : 1;
 }
