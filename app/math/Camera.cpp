@@ -1,11 +1,10 @@
 #include "app/math/Camera.h"
 
+#include "app/Globals.h"
 #include "app/KeyInput.h"
 
 #include <GLFW/glfw3.h>
 #include <cmath>
-
-float waterHeight = 1.0f;
 
 Camera::Camera(float fovYDegrees, float aspect, float zNear, float zFar, int cameraMode, Camera* ref)
     : near(zNear), far(zFar), mode(cameraMode), reference(ref)

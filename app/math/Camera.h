@@ -3,9 +3,6 @@
 // frustum planes up to date. The scene owns three (main, mirror, sun); the picture room a fourth.
 #include "app/math/Math.h"
 
-// The water level that mirror cameras reflect about; set once by the scene.
-extern float waterHeight;
-
 struct FrustumPlane {
     float d = 0.0f;
     vec3 normal{0.0f};

@@ -1,0 +1,81 @@
+#include "gl/MatrixMipmaps.h"
+
+#include "app/GLCheck.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+ColourGrid toColourGrid(const uint8_t* pixels, uint32_t width, uint32_t height, int channels)
+{
+    ColourGrid grid(height, std::vector<vec3>(width));
+    const uint8_t* texel = pixels;
+    for (auto& row : grid)
+        for (vec3& colour : row) {
+            colour = vec3(texel[0] / 255.0f, texel[1] / 255.0f, texel[2] / 255.0f);
+            texel += channels;
+        }
+    return grid;
+}
+
+std::vector<uint8_t> toRgbBytes(const ColourGrid& grid)
+{
+    std::vector<uint8_t> bytes;
+    bytes.reserve(grid.size() * (grid.empty() ? 0 : grid[0].size()) * 3);
+    for (const auto& row : grid)
+        for (const vec3& colour : row)
+            for (int c = 0; c < 3; ++c)
+                bytes.push_back(static_cast<uint8_t>(colour[c] * 255.0f));
+    return bytes;
+}
+
+int matrixLevelCount(uint32_t width, uint32_t height)
+{
+    return static_cast<int>(std::log2(static_cast<double>(std::max(width, height))) + 0.5);
+}
+
+vec3 reduceBlock(vec3 e0, vec3 e1, vec3 e2, vec3 e3, bool glow)
+{
+    if (glow)
+        return glm::min(glm::min(e0, e1), glm::min(e2, e3));
+    vec3 e[4] = {e0, e1, e2, e3};
+    for (int k = 0; k < 3; ++k)
+        for (int m = k + 1; m < 4; ++m)
+            if (e[m].g < e[k].g)
+                std::swap(e[k], e[m]);
+    return e[2];
+}
+
+ColourGrid reduceGrid(const ColourGrid& grid, bool glow)
+{
+    const size_t rows = grid.size() / 2;
+    const size_t columns = grid.empty() ? 0 : grid[0].size() / 2;
+    ColourGrid reduced(rows, std::vector<vec3>(columns));
+    for (size_t r = 0; r < rows; ++r)
+        for (size_t c = 0; c < columns; ++c)
+            reduced[r][c] = reduceBlock(grid[2 * r][2 * c], grid[2 * r + 1][2 * c], grid[2 * r][2 * c + 1],
+                                        grid[2 * r + 1][2 * c + 1], glow);
+    return reduced;
+}
+
+void uploadMatrixMipmaps(const PngImage& image, bool srgb, bool glow)
+{
+    const GLint internalFormat = srgb ? GL_SRGB : GL_RGB;
+    ColourGrid grid = toColourGrid(image.pixels.data(), image.width, image.height, image.channels);
+    std::vector<uint8_t> bytes = toRgbBytes(grid);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, static_cast<GLsizei>(image.width),
+                 static_cast<GLsizei>(image.height), 0, GL_RGB, GL_UNSIGNED_BYTE, bytes.data());
+    // Allocates the levels, which are then replaced one by one.
+    glGenerateMipmap(GL_TEXTURE_2D);
+
+    const int levels = matrixLevelCount(image.width, image.height);
+    for (int k = 1; k <= levels; ++k) {
+        grid = reduceGrid(grid, glow);
+        bytes = toRgbBytes(grid);
+        glTexImage2D(GL_TEXTURE_2D, k, internalFormat, static_cast<GLsizei>(image.width >> k),
+                     static_cast<GLsizei>(image.height >> k), 0, GL_RGB, GL_UNSIGNED_BYTE, bytes.data());
+    }
+    checkGLError();
+}

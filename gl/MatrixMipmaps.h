@@ -1,0 +1,31 @@
+#pragma once
+// The hand-built mipmap chain of the "matrix" textures: each level keeps one whole texel of
+// every 2x2 block instead of averaging, so the glyphs stay crisp when minified. The grid
+// functions are pure; uploadMatrixMipmaps does the GL part on the bound GL_TEXTURE_2D.
+#include "app/math/Math.h"
+#include "gl/PngDecoder.h"
+
+#include <cstdint>
+#include <vector>
+
+// Rows of colours with components in [0, 1]; row 0 is the first row in memory (the bottom one).
+using ColourGrid = std::vector<std::vector<vec3>>;
+
+// Each texel's first three bytes / 255; a fourth (alpha) byte is skipped.
+ColourGrid toColourGrid(const uint8_t* pixels, uint32_t width, uint32_t height, int channels);
+// Tightly packed RGB bytes, each component * 255 truncated toward zero.
+std::vector<uint8_t> toRgbBytes(const ColourGrid& grid);
+
+// Extra levels above level 0: log2 of the larger side, rounded to the nearest integer.
+int matrixLevelCount(uint32_t width, uint32_t height);
+
+// One output texel from a block taken as e0 = (2r, 2c), e1 = (2r+1, 2c), e2 = (2r, 2c+1),
+// e3 = (2r+1, 2c+1). Glow: the component-wise minimum. Otherwise the block is ordered by green
+// and the third one kept (with distinct greens, the second-largest).
+vec3 reduceBlock(vec3 e0, vec3 e1, vec3 e2, vec3 e3, bool glow);
+// floor(rows / 2) x floor(columns / 2), one reduceBlock per output texel.
+ColourGrid reduceGrid(const ColourGrid& grid, bool glow);
+
+// Uploads level 0 and levels 1 ... matrixLevelCount to the texture bound to GL_TEXTURE_2D,
+// as GL_SRGB with srgb set, otherwise GL_RGB. Rows must be unpacked with alignment 1.
+void uploadMatrixMipmaps(const PngImage& image, bool srgb, bool glow);
