@@ -7,6 +7,7 @@
 #include "tests/support/Capture.h"
 #include "tests/support/Readback.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TgaFixture.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -81,19 +82,6 @@ std::string readBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// An uncompressed TGA header with an empty ID field, followed by the given pixel bytes.
-std::string tga(uint32_t width, uint32_t height, int bitsPerPixel, const std::string& pixels)
-{
-    std::string bytes(18, '\0');
-    bytes[2] = 2;
-    bytes[12] = char(width & 0xff);
-    bytes[13] = char(width >> 8);
-    bytes[14] = char(height & 0xff);
-    bytes[15] = char(height >> 8);
-    bytes[16] = char(bitsPerPixel);
-    return bytes + pixels;
 }
 
 Texture loadFile(const std::string& path, bool srgb = false, int unit = 0)

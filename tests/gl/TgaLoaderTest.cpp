@@ -2,6 +2,7 @@
 #include "tests/gl/MemoryLimit.h"
 #include "tests/support/Capture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TgaFixture.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -9,19 +10,6 @@
 #include <cstdlib>
 
 namespace {
-
-// An uncompressed TGA header with an empty ID field, followed by the given pixel bytes.
-std::string tga(uint32_t width, uint32_t height, int bitsPerPixel, const std::string& pixels)
-{
-    std::string bytes(18, '\0');
-    bytes[2] = 2;  // uncompressed true-colour
-    bytes[12] = char(width & 0xff);
-    bytes[13] = char(width >> 8);
-    bytes[14] = char(height & 0xff);
-    bytes[15] = char(height >> 8);
-    bytes[16] = char(bitsPerPixel);
-    return bytes + pixels;
-}
 
 std::vector<uint8_t> asBytes(const std::string& s)
 {
