@@ -7,3 +7,5 @@ extern uint32_t screenWidth;
 extern uint32_t screenHeight;
 // The lake's surface height: the plane the mirror camera reflects about.
 extern float waterHeight;
+// The "matrix" look: set by the timeline and a debug key; the mirrored view is skipped.
+extern bool matrixMode;

@@ -1,6 +1,42 @@
 #pragma once
 // Every texture, shader program and model the demo uses, registered under the names by
-// which the rest of the program looks them up. Each call is one loading phase.
+// which the rest of the program looks them up. Each load function is one loading phase.
+#include <string>
+#include <vector>
+
+struct TextureRow {
+    std::string path;
+    std::string name;
+    std::string type;
+    unsigned int target;
+    int unit;
+    unsigned int wrap;
+    unsigned int magFilter;
+    unsigned int minFilter;
+    bool mipmaps;
+    bool srgb;
+};
+
+struct ShaderRow {
+    std::string basePath;
+    std::string name;
+    bool hasGeometry;
+    bool hasTessControl;
+    bool hasTessEvaluation;
+    bool transformFeedback;
+};
+
+struct ModelRow {
+    std::string path;
+    std::string name;
+    std::string program;
+    bool pointModel;
+};
+
+// The registrations of each phase, in order, with the ranges expanded.
+std::vector<TextureRow> textureManifest();
+std::vector<ShaderRow> shaderManifest();
+std::vector<ModelRow> modelManifest();
 
 void loadTextures();
 void loadShaders();

@@ -1,6 +1,7 @@
 #pragma once
 // Vectors and the column-major 4x4 matrix used everywhere, with the transformation
 // builders of the classic fixed-function API (angles in degrees).
+#include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>

@@ -1,0 +1,155 @@
+#include "scene/SceneObject.h"
+
+#include "app/math/Camera.h"
+#include "gl/Model.h"
+#include "gl/ShaderProgram.h"
+#include "gl/Texture.h"
+#include "gl/TextureRegistry.h"
+#include "scene/BoundingBox.h"
+
+#include <GLFW/glfw3.h>
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <cstdlib>
+
+Texture* matrixTextures[4] = {};
+Texture* matrixGlowTextures[2] = {};
+vec2 matrixGlowOffset{0.0f};
+
+namespace {
+
+void loadMatrixTextureSets()
+{
+    if (matrixTextures[0] != nullptr)
+        return;
+    const char* const names[4] = {"MatrixTexture00", "MatrixTexture01", "MatrixTexture02", "MatrixTexture03"};
+    for (int i = 0; i < 4; ++i)
+        matrixTextures[i] = textureRegistry.get(names[i]);
+    matrixGlowTextures[0] = textureRegistry.get("MatrixGlowTexture00");
+    matrixGlowTextures[1] = textureRegistry.get("MatrixGlowTexture01");
+}
+
+void bindOnItsUnit(Texture& texture, ShaderProgram& program)
+{
+    glActiveTexture(GL_TEXTURE0 + texture.unit);
+    glBindTexture(texture.target, texture.id);
+    texture.bind(program);
+}
+
+} // namespace
+
+double sceneTime()
+{
+    return glfwGetCurrentContext() != nullptr ? glfwGetTime() : 0.0;
+}
+
+float randomUnit()
+{
+    return static_cast<float>(std::rand()) / 32768.0f;
+}
+
+SceneObject::SceneObject(const std::string& objectName, const std::string& objectType, ShaderProgram* program,
+                         BoundingObject* box, float ambient, float diffuse, float specular, float hardness,
+                         Model* objectModel, bool useTextureUniforms, bool useMaterialUniforms)
+    : ambientCoefficient(ambient), diffuseCoefficient(diffuse), specularCoefficient(specular),
+      specularHardness(hardness), name(objectName), type(objectType), boundingBox(box), shader(program),
+      model(objectModel), textureUniforms(useTextureUniforms), materialUniforms(useMaterialUniforms)
+{
+    loadMatrixTextureSets();
+}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::update(float)
+{
+    if (dirty) {
+        // The first rotation angle turns about z, the second about y, the third about x.
+        mat4 m = translate(mat4(1.0f), position);
+        m = rotate(m, rotation.y, vec3(0, 1, 0));
+        m = rotate(m, rotation.z, vec3(1, 0, 0));
+        m = rotate(m, rotation.x, vec3(0, 0, 1));
+        modelMatrix = ::scale(m, scale);
+        dirty = false;
+    }
+
+    const float t = static_cast<float>(sceneTime());
+    if (t > nextMatrixSwitch) {
+        nextMatrixSwitch = t + randomUnit() * 0.3f;
+        matrixTextureIndex = static_cast<int>(std::floor(randomUnit() * 4.0f));
+    }
+    if (t > nextGlowSwitch) {
+        nextGlowSwitch = t + randomUnit() * 0.3f;
+        matrixGlowIndex = static_cast<int>(std::floor(randomUnit() * 2.0f));
+    }
+    matrixGlowOffset.y = t * 0.3f;
+}
+
+void SceneObject::cull(const Camera& camera)
+{
+    if (boundingBox)
+        inFrustum = boundingBox->intersectsFrustum(camera);
+}
+
+void SceneObject::addTexture(Texture* texture)
+{
+    textures.push_back(texture);
+    textureEnabled.push_back(true);
+}
+
+void SceneObject::selectTexture(const std::string& prefix, int index)
+{
+    const std::string wanted = prefix + std::to_string(index);
+    for (size_t i = 0; i < textures.size(); ++i)
+        if (textures[i]->name.find(prefix) != std::string::npos)
+            textureEnabled[i] = textures[i]->name == wanted;
+}
+
+void bindMatrixTextures(ShaderProgram& program, int glowIndex, int textureIndex)
+{
+    loadMatrixTextureSets();
+    bindOnItsUnit(*matrixTextures[textureIndex], program);
+    bindOnItsUnit(*matrixGlowTextures[glowIndex], program);
+    program.setUniform("matrixGlowAmount", 5.0f);
+    program.setUniform("matrixGlowOffset", matrixGlowOffset);
+}
+
+void SceneObject::draw(const Camera* camera, bool matrixMode, bool, bool shadowMode)
+{
+    if (!inFrustum || !visible)
+        return;
+
+    shader->setUniform("modelViewProjectionMatrix", camera->viewProjection * modelMatrix);
+    shader->setUniform("shadowMode", shadowMode);
+
+    if (materialUniforms) {
+        shader->setUniform("ambientCoefficient", ambientCoefficient);
+        shader->setUniform("diffuseCoefficient", diffuseCoefficient);
+        shader->setUniform("specularCoefficient", specularCoefficient);
+        shader->setUniform("specularHardness", specularHardness);
+        if (glGetUniformLocation(shader->program, "isSelected") != -1)
+            shader->setUniform("isSelected", isSelected);
+        shader->setUniform("modelMatrix", modelMatrix);
+    }
+
+    if (textureUniforms) {
+        for (size_t i = 0; i < textures.size(); ++i)
+            if (textureEnabled[i])
+                bindOnItsUnit(*textures[i], *shader);
+        if (matrixUniforms) {
+            bindMatrixTextures(*shader, matrixGlowIndex, matrixTextureIndex);
+            shader->setUniform("matrixMode", matrixMode);
+            const float matrixScale = 0.0078125f;
+            shader->setUniform("matrixScale", matrixScale);
+        }
+    }
+
+    if (!vertexArrayBound)
+        glBindVertexArray(model->vao.vao);
+    if (model->vao.indexVBO != 0)
+        glDrawElements(GL_TRIANGLES, model->vao.indexCount, GL_UNSIGNED_INT, nullptr);
+    else
+        glDrawArrays(GL_TRIANGLES, 0, model->vao.vertexCount);
+    if (!vertexArrayBound)
+        glBindVertexArray(0);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The base of every drawable thing in the scene: a named, typed object with a placement, a
+// model, a program, textures, a material and an optional bounding box. It builds the model
+// matrix, culls against a camera, sets the common uniforms and draws. All scene objects are
+// owned by the ObjectRegistry.
+#include "app/math/Math.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class BoundingObject;
+class Camera;
+class Model;
+class ShaderProgram;
+class Texture;
+
+// The glyph frames of the "matrix" look, shared by every object; filled by the first
+// construction from the texture registry.
+extern Texture* matrixTextures[4];
+extern Texture* matrixGlowTextures[2];
+// x stays 0; y follows the timer so that the glow streaks scroll.
+extern vec2 matrixGlowOffset;
+
+class SceneObject {
+public:
+    SceneObject(const std::string& name, const std::string& type, ShaderProgram* shader, BoundingObject* boundingBox,
+                float ambientCoefficient, float diffuseCoefficient, float specularCoefficient,
+                float specularHardness, Model* model, bool textureUniforms, bool materialUniforms);
+    virtual ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    // Rebuilds the model matrix when dirty and redraws the matrix-look frames now and then.
+    virtual void update(float dt);
+    virtual void cull(const Camera& camera);
+    virtual void draw(const Camera* camera, bool matrixMode, bool reflectionMode, bool shadowMode);
+
+    void addTexture(Texture* texture);
+    // Enables exactly prefix + index among the textures whose names contain the prefix.
+    void selectTexture(const std::string& prefix, int index);
+
+    bool vertexArrayBound = true;
+    bool inFrustum = true;
+    bool visible = true;
+    bool active = true;
+    bool dirty = true;
+    vec3 position{0.0f};
+    vec3 rotation{0.0f};
+    vec3 scale{1.0f};
+    mat4 modelMatrix{1.0f};
+    float ambientCoefficient;
+    float diffuseCoefficient;
+    float specularCoefficient;
+    float specularHardness;
+    int matrixTextureIndex = 0;
+    int matrixGlowIndex = 0;
+    float nextMatrixSwitch = 0.0f;
+    float nextGlowSwitch = 0.0f;
+    std::string name;
+    std::string type;
+    std::unique_ptr<BoundingObject> boundingBox;
+    ShaderProgram* shader;
+    std::vector<Texture*> textures;
+    std::vector<bool> textureEnabled;
+    Model* model;
+    bool isSelected = false;
+    bool textureUniforms;
+    bool matrixUniforms = true;
+    bool materialUniforms;
+};
+
+// Binds matrix frame textureIndex and glow frame glowIndex to the program, each on its own
+// unit, and sets "matrixGlowAmount" and "matrixGlowOffset".
+void bindMatrixTextures(ShaderProgram& program, int glowIndex, int textureIndex);
+
+// The timer in seconds when the window library runs, otherwise 0.
+double sceneTime();
+// One draw of the C library's rand() as a number in [0, 1).
+float randomUnit();

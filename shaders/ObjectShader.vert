@@ -1,0 +1,25 @@
+#version 420 core
+// Static models written into the G-buffer: world position, normal and texture coordinates.
+
+in vec3 position;
+in vec3 normal;
+in vec2 uv;
+
+uniform mat4 modelViewProjectionMatrix;
+uniform mat4 modelMatrix;
+
+out vec3 worldPosition;
+out vec3 worldNormal;
+out vec2 texCoord;
+out float clipDepth;
+
+void main()
+{
+    vec4 world = modelMatrix * vec4(position, 1.0);
+    worldPosition = world.xyz;
+    // The inverse transpose keeps normals upright under the non-uniform scales of the scene.
+    worldNormal = transpose(inverse(mat3(modelMatrix))) * normal;
+    texCoord = uv;
+    gl_Position = modelViewProjectionMatrix * vec4(position, 1.0);
+    clipDepth = gl_Position.z / gl_Position.w;
+}

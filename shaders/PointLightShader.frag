@@ -1,0 +1,52 @@
+#version 420 core
+// A point light inside its volume: attenuated Lambert and Blinn-Phong read from the G-buffer
+// at this pixel, faded to nothing at the volume's rim so that its edge never shows.
+
+uniform sampler2D positionTexture;
+uniform sampler2D diffuseTexture;
+uniform sampler2D specularTexture;
+uniform sampler2D normalTexture;
+
+uniform vec3 attenuationFactors;
+uniform vec3 lightColor;
+uniform vec3 lightPosition;
+uniform vec3 cameraPosition;
+uniform uint screenWidth;
+uniform uint screenHeight;
+uniform bool shadowMode;
+
+out vec4 total;
+
+// The radius of the light volume (the unit sphere scaled by 7).
+const float volumeRadius = 7.0;
+
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / vec2(float(screenWidth), float(screenHeight));
+    vec4 normalSample = texture(normalTexture, uv);
+    if (dot(normalSample.xyz, normalSample.xyz) < 0.01) {
+        total = vec4(0.0);
+        return;
+    }
+    vec3 position = texture(positionTexture, uv).xyz;
+    vec4 albedo = texture(diffuseTexture, uv);
+    vec4 specular = texture(specularTexture, uv);
+
+    vec3 toLight = lightPosition - position;
+    float distance = length(toLight);
+    vec3 l = toLight / max(distance, 1e-4);
+    vec3 n = normalize(normalSample.xyz);
+    vec3 v = normalize(cameraPosition - position);
+    vec3 h = normalize(l + v);
+
+    float attenuation = 1.0 / (attenuationFactors.x + attenuationFactors.y * distance
+                               + attenuationFactors.z * distance * distance);
+    float rim = clamp(1.0 - distance / volumeRadius, 0.0, 1.0);
+    attenuation *= rim * rim;
+
+    float nDotL = max(dot(n, l), 0.0);
+    vec3 diffuse = max(normalSample.w, 0.3) * nDotL * albedo.rgb;
+    float hardness = max(specular.a * 255.0, 1.0);
+    vec3 highlight = nDotL > 0.0 ? specular.rgb * pow(max(dot(n, h), 0.0), hardness) : vec3(0.0);
+    total = vec4((diffuse + highlight) * lightColor * attenuation * 3.0, 1.0);
+}

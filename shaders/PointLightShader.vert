@@ -1,0 +1,11 @@
+#version 420 core
+// The light's sphere volume; only the pixels it covers are shaded.
+
+in vec3 position;
+
+uniform mat4 modelViewProjectionMatrix;
+
+void main()
+{
+    gl_Position = modelViewProjectionMatrix * vec4(position, 1.0);
+}
