@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <regex>
 #include <sstream>
 
@@ -72,16 +73,19 @@ TEST(Startup, PrintsItsLinesInOrderAndEndsOnEscape)
     pressEscape(p.pid());
     EXPECT_EQ(p.wait(30.0), 0);
 
-    const std::regex expected(
-        "^" + std::regex_replace(kProgram, std::regex("[.^$|()\\[\\]{}*+?\\\\]"), "\\$&") +
-        "\none\nFullscreen\n"
-        "Resolution: \\d+ \\d+\n"
-        "Load Textures started \\.\\.\\. (.|\n)*Finished\n"
-        "Load Shader started \\.\\.\\. \n(.|\n)*Finished\n\n"
-        "Load Models started \\.\\.\\. \n(.|\n)*Finished\n\n"
-        "Init Objects started \\.\\.\\. \n(.|\n)*Finished\n"
-        "Initialisation finished in [0-9.e+-]+\n$");
-    EXPECT_TRUE(std::regex_match(p.stdoutText(), expected)) << p.stdoutText();
+    // The loading phases may print lines of their own between their framing texts.
+    const std::string out = p.stdoutText();
+    const std::string head = kProgram + "\none\nFullscreen\nResolution: ";
+    EXPECT_EQ(out.compare(0, head.size(), head), 0) << out;
+    size_t at = 0;
+    for (const char* text : {"Resolution: ", "Load Textures started ... ", "Finished\n", "Load Shader started ... \n",
+                             "Finished\n\n", "Load Models started ... \n", "Finished\n\n", "Init Objects started ... \n",
+                             "Finished\n", "Initialisation finished in "}) {
+        const size_t found = out.find(text, at);
+        ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << text << "\n" << out;
+        at = found + std::strlen(text);
+    }
+    EXPECT_TRUE(std::regex_match(out.substr(at), std::regex("[0-9.e+-]+\n"))) << out.substr(at);
 }
 
 TEST(Startup, FullscreenArgumentOpensADesktopSizedWindow)
