@@ -1,6 +1,7 @@
 #include "gl/Skybox.h"
 
 #include "app/Globals.h"
+#include "app/Rand.h"
 #include "app/math/Camera.h"
 #include "gl/GLContext.h"
 #include "gl/ShaderProgram.h"
@@ -99,12 +100,12 @@ void Skybox::update(const Camera& camera)
 
     const float now = static_cast<float>(sceneTime());
     if (now > nextMatrixSwitch) {
-        nextMatrixSwitch = now + randomUnit() * 0.3f;
-        matrixTextureIndex = static_cast<int32_t>(std::floor(randomUnit() * 4.0f));
+        nextMatrixSwitch = now + demoRandUnit() * 0.3f;
+        matrixTextureIndex = static_cast<int32_t>(std::floor(demoRandUnit() * 4.0f));
     }
     if (now > nextGlowSwitch) {
-        nextGlowSwitch = now + randomUnit() * 0.3f;
-        matrixGlowIndex = static_cast<int32_t>(std::floor(randomUnit() * 2.0f));
+        nextGlowSwitch = now + demoRandUnit() * 0.3f;
+        matrixGlowIndex = static_cast<int32_t>(std::floor(demoRandUnit() * 2.0f));
     }
 }
 

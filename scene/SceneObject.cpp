@@ -1,5 +1,6 @@
 #include "scene/SceneObject.h"
 
+#include "app/Rand.h"
 #include "app/math/Camera.h"
 #include "gl/Model.h"
 #include "gl/ShaderProgram.h"
@@ -11,7 +12,6 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
-#include <cstdlib>
 
 Texture* matrixTextures[4] = {};
 Texture* matrixGlowTextures[2] = {};
@@ -44,11 +44,6 @@ double sceneTime()
     return glfwGetCurrentContext() != nullptr ? glfwGetTime() : 0.0;
 }
 
-float randomUnit()
-{
-    return static_cast<float>(std::rand()) / 32768.0f;
-}
-
 SceneObject::SceneObject(const std::string& objectName, const std::string& objectType, ShaderProgram* program,
                          BoundingObject* box, float ambient, float diffuse, float specular, float hardness,
                          Model* objectModel, bool useTextureUniforms, bool useMaterialUniforms)
@@ -75,12 +70,12 @@ void SceneObject::update(float)
 
     const float t = static_cast<float>(sceneTime());
     if (t > nextMatrixSwitch) {
-        nextMatrixSwitch = t + randomUnit() * 0.3f;
-        matrixTextureIndex = static_cast<int>(std::floor(randomUnit() * 4.0f));
+        nextMatrixSwitch = t + demoRandUnit() * 0.3f;
+        matrixTextureIndex = static_cast<int>(std::floor(demoRandUnit() * 4.0f));
     }
     if (t > nextGlowSwitch) {
-        nextGlowSwitch = t + randomUnit() * 0.3f;
-        matrixGlowIndex = static_cast<int>(std::floor(randomUnit() * 2.0f));
+        nextGlowSwitch = t + demoRandUnit() * 0.3f;
+        matrixGlowIndex = static_cast<int>(std::floor(demoRandUnit() * 2.0f));
     }
     matrixGlowOffset.y = t * 0.3f;
 }

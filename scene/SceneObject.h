@@ -76,5 +76,3 @@ void bindMatrixTextures(ShaderProgram& program, int glowIndex, int textureIndex)
 
 // The timer in seconds when the window library runs, otherwise 0.
 double sceneTime();
-// One draw of the C library's rand() as a number in [0, 1).
-float randomUnit();
