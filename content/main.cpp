@@ -1,6 +1,9 @@
 // Writes the demo's resource tree into the folder given on the command line. Every generator
 // uses fixed seeds, so the same binary writes the same bytes on every run.
+#include "content/MatrixTextures.h"
 #include "content/MiscTextures.h"
+#include "content/Models.h"
+#include "content/SkyboxTextures.h"
 
 #include <filesystem>
 #include <iostream>
@@ -16,5 +19,8 @@ int main(int argc, char** argv)
 
     bool ok = true;
     ok &= writeMiscTextures(root);
+    ok &= writeSkyboxTextures(root);
+    ok &= writeMatrixTextures(root);
+    ok &= writeModels(root);
     return ok ? 0 : 1;
 }

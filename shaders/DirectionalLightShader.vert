@@ -1,8 +1,8 @@
 #version 420 core
 // Full-screen pass of the sun over the G-buffer.
 
-in vec3 position;
-in vec2 uv;
+layout(location = 0) in vec3 position;
+layout(location = 2) in vec2 uv;
 
 out vec2 screenUv;
 

@@ -1,9 +1,9 @@
 #version 420 core
 // Static models written into the G-buffer: world position, normal and texture coordinates.
 
-in vec3 position;
-in vec3 normal;
-in vec2 uv;
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in vec2 uv;
 
 uniform mat4 modelViewProjectionMatrix;
 uniform mat4 modelMatrix;

@@ -39,8 +39,10 @@ void main()
     vec3 v = normalize(cameraPosition - position);
     vec3 h = normalize(l + v);
 
-    float attenuation = 1.0 / (attenuationFactors.x + attenuationFactors.y * distance
-                               + attenuationFactors.z * distance * distance);
+    // The factors apply to the distance in units of a third of the radius, so that a light
+    // reaches across its whole volume instead of dying out within a couple of units.
+    float d = distance * 3.0 / volumeRadius;
+    float attenuation = 1.0 / (attenuationFactors.x + attenuationFactors.y * d + attenuationFactors.z * d * d);
     float rim = clamp(1.0 - distance / volumeRadius, 0.0, 1.0);
     attenuation *= rim * rim;
 
@@ -48,5 +50,5 @@ void main()
     vec3 diffuse = max(normalSample.w, 0.3) * nDotL * albedo.rgb;
     float hardness = max(specular.a * 255.0, 1.0);
     vec3 highlight = nDotL > 0.0 ? specular.rgb * pow(max(dot(n, h), 0.0), hardness) : vec3(0.0);
-    total = vec4((diffuse + highlight) * lightColor * attenuation * 3.0, 1.0);
+    total = vec4((diffuse + highlight) * lightColor * attenuation * 2.0, 1.0);
 }

@@ -1,7 +1,7 @@
 #version 420 core
 // The light's sphere volume; only the pixels it covers are shaded.
 
-in vec3 position;
+layout(location = 0) in vec3 position;
 
 uniform mat4 modelViewProjectionMatrix;
 

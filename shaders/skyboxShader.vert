@@ -1,8 +1,8 @@
 #version 420 core
 // The sky cube around the viewer; its corners double as the cube-map lookup direction.
 
-in vec3 position;
-in vec2 uv;
+layout(location = 0) in vec3 position;
+layout(location = 2) in vec2 uv;
 
 uniform mat4 mvpMatrix;
 

@@ -1,6 +1,7 @@
 #include "content/MiscTextures.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/Files.h"
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -19,18 +20,6 @@ namespace {
 
 const char* const MiscFiles[] = {"testtexture.png", "cameracube.png", "cameracube_selected.png",
                                  "SSAORandomTexture.png", "SSAORandomTexture1.png"};
-
-std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-glm::vec3 texel(const Image& image, int x, int y)
-{
-    const uint8_t* p = image.at(x, y);
-    return glm::vec3(p[0], p[1], p[2]);
-}
 
 double meanAbsoluteDifference(const Image& a, const Image& b)
 {
@@ -54,7 +43,7 @@ Image flipped(const Image& image, bool horizontal, bool vertical)
 // The decoded rotation vector of an SSAO texel.
 glm::vec3 rotation(const Image& image, int x, int y)
 {
-    return texel(image, x, y) / 127.5f - 1.0f;
+    return rgbAt(image, x, y) / 127.5f - 1.0f;
 }
 
 } // namespace
@@ -65,10 +54,7 @@ TEST(ContentMiscTextures, WritesTheSameBytesOnEveryRunAndOnlyItsFiles)
     ASSERT_TRUE(writeMiscTextures(first.path()));
     ASSERT_TRUE(writeMiscTextures(second.path()));
 
-    std::set<std::string> written;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(first.path()))
-        if (entry.is_regular_file())
-            written.insert(std::filesystem::relative(entry.path(), first.path()).generic_string());
+    const std::set<std::string> written = filesUnder(first.path());
     std::set<std::string> expected;
     for (const char* file : MiscFiles)
         expected.insert(std::string("textures/misc/") + file);
@@ -138,8 +124,8 @@ TEST(ContentMiscTextures, SelectedCameraMarkerStandsOutFromThePlainOne)
     ASSERT_EQ(plain.height, selected.height);
     EXPECT_GT(meanAbsoluteDifference(plain, selected), 30.0);
     // The selected rim glows orange: strong red, little blue. The plain rim is a neutral steel.
-    const glm::vec3 rimPlain = texel(plain, plain.width / 2, 6);
-    const glm::vec3 rimSelected = texel(selected, selected.width / 2, 6);
+    const glm::vec3 rimPlain = rgbAt(plain, plain.width / 2, 6);
+    const glm::vec3 rimSelected = rgbAt(selected, selected.width / 2, 6);
     EXPECT_GT(rimSelected.r - rimSelected.b, 150.0f);
     EXPECT_LT(std::abs(rimPlain.r - rimPlain.b), 40.0f);
     EXPECT_GT(rimSelected.r + rimSelected.g, rimPlain.r + rimPlain.g);

@@ -3,6 +3,7 @@
 #include "tests/gl/PngFixtures.h"
 #include "tests/support/Capture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,6 @@
 #include <optional>
 
 namespace {
-
-std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Sets or unsets SCREEN_GAMMA for one test and restores what was there.
 class ScreenGammaEnv {

@@ -4,7 +4,7 @@
 #include "gl/Skybox.h"
 #include "scene/SceneObject.h"
 #include "tests/support/Capture.h"
-#include "tests/support/SceneFixtures.h"
+#include "tests/support/MatrixTextureSet.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TgaFixture.h"
 
@@ -38,7 +38,7 @@ protected:
     static void SetUpTestSuite()
     {
         program = new ShaderProgram("shaders/skyboxShader", "SkyboxShader", false, false, false, false);
-        ensureMatrixTextures();
+        registerMatrixTextures();
     }
     static void TearDownTestSuite() { delete program; }
     static ShaderProgram* program;
@@ -79,6 +79,8 @@ TEST_F(SkyboxTest, CubeMapFacesLoadAndAMissingFaceIsReportedAlone)
     glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, &wrap);
     EXPECT_EQ(wrap, GL_MIRRORED_REPEAT);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    // The empty face leaves the cube incomplete, so its mipmap generation was refused.
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION));
 }
 
 TEST_F(SkyboxTest, SinksWithTheEyeHeightAndIgnoresTheCameraPosition)

@@ -8,6 +8,7 @@
 #include "tests/support/Readback.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TgaFixture.h"
+#include "tests/support/Files.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -76,12 +77,6 @@ std::array<int, 4> texel(const Image& image, int x, int y)
 {
     const uint8_t* p = image.at(x, y);
     return {p[0], p[1], p[2], p[3]};
-}
-
-std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 Texture loadFile(const std::string& path, bool srgb = false, int unit = 0)

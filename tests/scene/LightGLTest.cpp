@@ -6,7 +6,7 @@
 #include "scene/DirectionalLight.h"
 #include "scene/PointLight.h"
 #include "tests/support/Capture.h"
-#include "tests/support/SceneFixtures.h"
+#include "tests/support/MatrixTextureSet.h"
 #include "tests/support/TempDir.h"
 
 #include <epoxy/gl.h>
@@ -45,7 +45,7 @@ protected:
     {
         sun = new ShaderProgram("shaders/DirectionalLightShader", "DirectionalLightShader", false, false, false, false);
         point = new ShaderProgram("shaders/PointLightShader", "PointLightShader", false, false, false, false);
-        ensureMatrixTextures();
+        registerMatrixTextures();
         if (modelRegistry.models.count("sphere") == 0) {
             TempDir dir;
             // An octahedron stands in for the sphere volume.

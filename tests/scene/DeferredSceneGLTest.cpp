@@ -1,0 +1,202 @@
+// A small deferred scene rendered end to end: the nest and the statue written into a
+// G-buffer over the sky, lit by the sun and one point light, read back and saved.
+#include "app/Globals.h"
+#include "app/Manifest.h"
+#include "app/math/Camera.h"
+#include "gl/GBuffer.h"
+#include "gl/ModelRegistry.h"
+#include "gl/ShaderRegistry.h"
+#include "gl/Skybox.h"
+#include "gl/TextureRegistry.h"
+#include "scene/DirectionalLight.h"
+#include "scene/PointLight.h"
+#include "scene/SceneObject.h"
+#include "tests/support/Capture.h"
+#include "tests/support/MatrixTextureSet.h"
+#include "tests/support/Readback.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+
+namespace {
+
+constexpr int kWidth = 480;
+constexpr int kHeight = 270;
+
+// Registers the manifest rows with these names, so the test uses the shipped paths.
+void registerFromManifest(const std::set<std::string>& textures, const std::set<std::string>& programs,
+                          const std::set<std::string>& models)
+{
+    for (const TextureRow& r : textureManifest())
+        if (textures.count(r.name) && !textureRegistry.textures.count(r.name))
+            textureRegistry.add(r.path, r.name, r.type, r.target, r.unit, r.wrap, r.magFilter, r.minFilter, r.mipmaps,
+                                r.srgb);
+    for (const ShaderRow& r : shaderManifest())
+        if (programs.count(r.name))
+            shaderRegistry.add(r.basePath, r.name, r.hasGeometry, r.hasTessControl, r.hasTessEvaluation,
+                               r.transformFeedback);
+    for (const ModelRow& r : modelManifest())
+        if (models.count(r.name))
+            modelRegistry.add(r.path, r.name, shaderRegistry.get(r.program), r.pointModel);
+}
+
+// A camera at eye looking at a point.
+void aim(Camera& camera, const vec3& eye, const vec3& at)
+{
+    const vec3 d = normalize(at - eye);
+    camera.pitch = std::asin(d.y);
+    camera.yaw = std::atan2(d.x, d.z);
+    camera.target = eye + d;
+    camera.dirty = true;
+    camera.update();
+}
+
+// Window position of a world point, in the read-back image (top row first).
+std::pair<int, int> project(const Camera& camera, const vec3& p)
+{
+    const vec4 clip = camera.viewProjection * vec4(p, 1.0f);
+    const float x = (clip.x / clip.w * 0.5f + 0.5f) * kWidth;
+    const float y = (clip.y / clip.w * 0.5f + 0.5f) * kHeight;
+    return {int(x), kHeight - 1 - int(y)};
+}
+
+class DeferredScene {
+public:
+    DeferredScene()
+        : gBuffer(kWidth, kHeight), camera(60.0f, float(kWidth) / kHeight, 0.5f, 400.0f, Camera::Ordinary, nullptr)
+    {
+        registerFromManifest({"BirdsNestTexture", "ThreeBitchesTexture0", "MatrixTexture00", "MatrixTexture01",
+                              "MatrixTexture02", "MatrixTexture03", "MatrixGlowTexture00", "MatrixGlowTexture01"},
+                             {"ObjectShader", "SkyboxShader", "DirectionalLightShader", "PointLightShader"},
+                             {"birdsnest", "threebitches", "sphere"});
+        registerMatrixTextures();
+        screenWidth = kWidth;
+        screenHeight = kHeight;
+
+        nest = std::make_unique<SceneObject>("BirdsNest", "Object", shaderRegistry.get("ObjectShader"), nullptr, 0.7f,
+                                             0.7f, 0.7f, 3.0f, modelRegistry.get("birdsnest"), true, true);
+        nest->addTexture(textureRegistry.get("BirdsNestTexture"));
+        nest->position = vec3(14.4937f, 2.1922f, -38.6797f);
+        nest->scale = vec3(4.5f);
+        statue = std::make_unique<SceneObject>("ThreeBitches", "Object", shaderRegistry.get("ObjectShader"), nullptr,
+                                               0.7f, 0.7f, 0.0f, 0.0f, modelRegistry.get("threebitches"), true, true);
+        statue->addTexture(textureRegistry.get("ThreeBitchesTexture0"));
+        statue->position = vec3(-45.0f, 5.6f, 26.0f);
+        statue->scale = vec3(7.5f);
+        nest->update(0.0f);
+        statue->update(0.0f);
+
+        sky = std::make_unique<Skybox>("resources/textures/skyboxgood/", shaderRegistry.get("SkyboxShader"));
+        sun = std::make_unique<DirectionalLight>(shaderRegistry.get("DirectionalLightShader"),
+                                                 normalize(vec3(0.4f, -0.7f, -0.5f)));
+        sun->intensity = 1.0f;
+        fire = std::make_unique<PointLight>(vec3(-49.5f, 12.0f, 28.5f), shaderRegistry.get("PointLightShader"), 1.0f,
+                                            0.7f, 0.0f);
+        fire->enabled = true;
+        fire->update(0.0f);
+    }
+
+    // Geometry pass, then the lights, as the frame does it.
+    void render(bool withPointLight)
+    {
+        sky->update(camera);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);  // empty G-buffer targets mean "nothing here"
+        gBuffer.bindForGeometryPass();
+        sky->draw(camera);
+        ShaderProgram* objects = shaderRegistry.get("ObjectShader");
+        objects->use();
+        for (SceneObject* o : {nest.get(), statue.get()}) {
+            glBindVertexArray(o->model->vao.vao);
+            o->draw(&camera, false, false, false);
+        }
+        glBindVertexArray(0);
+
+        glEnable(GL_BLEND);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gBuffer.bindForLightPass();
+        sun->shader->use();
+        sun->draw(&camera, &gBuffer, nullptr);
+        if (withPointLight) {
+            fire->shader->use();
+            glCullFace(GL_FRONT);
+            glBindVertexArray(fire->volume.model->vao.vao);
+            fire->draw(&camera, &gBuffer, nullptr);
+            glBindVertexArray(0);
+            glCullFace(GL_BACK);
+        }
+        glUseProgram(0);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    Image total() const { return readTexture(gBuffer.textures[GBuffer::Total]->id); }
+
+    GBuffer gBuffer;
+    Camera camera;
+    std::unique_ptr<SceneObject> nest;
+    std::unique_ptr<SceneObject> statue;
+    std::unique_ptr<Skybox> sky;
+    std::unique_ptr<DirectionalLight> sun;
+    std::unique_ptr<PointLight> fire;
+};
+
+int brightness(const uint8_t* p) { return p[0] + p[1] + p[2]; }
+
+} // namespace
+
+TEST(DeferredScene, NestAndStatueStandLitUnderTheSky)
+{
+    Capture capture;
+    DeferredScene scene;
+    EXPECT_EQ(capture.stderr_(), "") << "every resource of the scene loads";
+
+    // From the west: the statue on the left, the nest far off on the right.
+    aim(scene.camera, vec3(-75.0f, 16.0f, 10.0f), vec3(-10.0f, 12.0f, 0.0f));
+    scene.render(true);
+    const Image lit = scene.total();
+    saveTestImage("deferred_scene", lit);
+
+    // Sky where nothing stands: the top rows are bright and blue-leaning.
+    const uint8_t* skyPixel = lit.at(kWidth / 2, 3);
+    EXPECT_GT(brightness(skyPixel), 200);
+    EXPECT_GE(skyPixel[2], skyPixel[0]);
+
+    // The statue and the nest stand where they are placed, lit, not showing sky.
+    const auto [sx, sy] = project(scene.camera, vec3(-45.0f, 5.6f + 0.7f * 7.5f, 26.0f));
+    const auto [nx, ny] = project(scene.camera, vec3(14.4937f, 2.1922f + 3.0f * 4.5f, -38.6797f));
+    ASSERT_TRUE(sx > 0 && sx < kWidth && sy > 0 && sy < kHeight);
+    ASSERT_TRUE(nx > 0 && nx < kWidth && ny > 0 && ny < kHeight);
+    const Image positions = readTexture(scene.gBuffer.textures[GBuffer::Position]->id);
+    EXPECT_EQ(positions.at(sx, sy)[3], 255) << "statue geometry at its place";
+    EXPECT_EQ(positions.at(nx, ny)[3], 255) << "nest geometry at its place";
+    EXPECT_GT(brightness(lit.at(sx, sy)), 60) << "the statue is lit";
+    EXPECT_GT(brightness(lit.at(nx, ny)), 15) << "the nest is lit";
+
+    // Without the fire's point light the statue is darker near it, and what it adds is orange.
+    scene.render(false);
+    const Image unlit = scene.total();
+    long gainRed = 0, gainBlue = 0;
+    int best = 0, bestX = 0, bestY = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const int red = lit.at(x, y)[0] - unlit.at(x, y)[0];
+            gainRed += red;
+            gainBlue += lit.at(x, y)[2] - unlit.at(x, y)[2];
+            if (red > best) {
+                best = red;
+                bestX = x;
+                bestY = y;
+            }
+        }
+    const auto [lx, ly] = project(scene.camera, scene.fire->position);
+    EXPECT_GT(gainRed, 2000) << "the point light adds light";
+    EXPECT_GT(gainRed, 3 * gainBlue) << "orange light";
+    EXPECT_LT(std::hypot(bestX - lx, bestY - ly), 60.0) << "brightest near the light";
+}
