@@ -64,8 +64,10 @@ void main()
 
     vec3 ambient = albedo.a * albedo.rgb * (lightColor * 0.35 + skyFill) * occlusion;
     vec3 diffuse = normalSample.w * nDotL * albedo.rgb * lightColor;
-    float hardness = max(specular.a * 255.0, 1.0);
-    vec3 highlight = nDotL > 0.0 ? specular.rgb * pow(max(dot(n, h), 0.0), hardness) * lightColor : vec3(0.0);
+    // Materials give low hardness values; four times that as the exponent keeps highlights
+    // on the surfaces that face the sun instead of glazing whole objects.
+    float exponent = max(specular.a * 255.0, 1.0) * 4.0;
+    vec3 highlight = nDotL > 0.0 ? 0.5 * specular.rgb * pow(max(dot(n, h), 0.0), exponent) * lightColor : vec3(0.0);
 
     total = vec4(ambient + (diffuse + highlight) * shadow, 1.0);
 }

@@ -48,7 +48,7 @@ void main()
 
     float nDotL = max(dot(n, l), 0.0);
     vec3 diffuse = max(normalSample.w, 0.3) * nDotL * albedo.rgb;
-    float hardness = max(specular.a * 255.0, 1.0);
-    vec3 highlight = nDotL > 0.0 ? specular.rgb * pow(max(dot(n, h), 0.0), hardness) : vec3(0.0);
+    float exponent = max(specular.a * 255.0, 1.0) * 4.0;  // as the sun does
+    vec3 highlight = nDotL > 0.0 ? 0.5 * specular.rgb * pow(max(dot(n, h), 0.0), exponent) : vec3(0.0);
     total = vec4((diffuse + highlight) * lightColor * attenuation * 2.0, 1.0);
 }

@@ -199,4 +199,9 @@ TEST(DeferredScene, NestAndStatueStandLitUnderTheSky)
     EXPECT_GT(gainRed, 2000) << "the point light adds light";
     EXPECT_GT(gainRed, 3 * gainBlue) << "orange light";
     EXPECT_LT(std::hypot(bestX - lx, bestY - ly), 60.0) << "brightest near the light";
+
+    // A close look at the nest, for the eye.
+    aim(scene.camera, vec3(40.0f, 24.0f, -18.0f), vec3(14.5f, 17.0f, -38.7f));
+    scene.render(true);
+    saveTestImage("deferred_scene_nest", scene.total());
 }
