@@ -28,6 +28,10 @@ public:
     std::map<std::string, SceneObject*> byName;
     ShaderProgram* currentProgram = nullptr;
     Model* currentModel = nullptr;
+
+    // The timeline's state follows here.
+    // The demo clock in seconds since the film began.
+    float totalTime = 0.0f;
 };
 
 extern ObjectRegistry objectRegistry;

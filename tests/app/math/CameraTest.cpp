@@ -1,25 +1,14 @@
 #include "app/KeyInput.h"
 #include "app/math/Camera.h"
 #include "app/math/FreeCameraControl.h"
+#include "tests/support/FakeKeys.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <set>
 
 namespace {
-
-// Key states fed directly, as a frame would see them.
-class FakeKeys : public KeyInput {
-public:
-    FakeKeys() { setKeyInput(this); }
-    ~FakeKeys() override { setKeyInput(nullptr); }
-    bool held(int key) const override { return keys.count(key) > 0; }
-    double wheelPosition() const override { return wheel; }
-    std::set<int> keys;
-    double wheel = 0.0;
-};
 
 void expectVecNear(const vec3& a, const vec3& b, float tolerance = 1e-5f)
 {

@@ -1,0 +1,246 @@
+#include "anim/Bird.h"
+
+#include "app/Globals.h"
+#include "app/KeyInput.h"
+#include "app/Rand.h"
+#include "app/math/Camera.h"
+#include "gl/ShaderProgram.h"
+#include "gl/ShaderRegistry.h"
+#include "gl/Texture.h"
+#include "gl/TextureRegistry.h"
+#include "scene/BoundingBox.h"
+#include "scene/ObjectRegistry.h"
+
+#include <GLFW/glfw3.h>
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+constexpr int kFireCounters = 10;
+constexpr int kFireFrames = 160;
+constexpr float kTwoPi = 6.2831853f;
+const std::string kUpdateProgramName = "BirdUpdateShader";
+
+// One draw of the shared sequence as r / 32767, so 1 is reachable.
+float unitDraw()
+{
+    return static_cast<float>(demoRand()) / 32767.0f;
+}
+
+struct Attribute {
+    GLuint index;
+    GLint components;
+    size_t offset;
+};
+
+// What the update pass reads: every field.
+const Attribute kUpdateAttributes[7] = {
+    {0, 4, offsetof(BirdState, position)},   {1, 3, offsetof(BirdState, direction)},
+    {2, 1, offsetof(BirdState, timeCurrent)}, {3, 1, offsetof(BirdState, speed)},
+    {4, 1, offsetof(BirdState, wingPosition)}, {5, 1, offsetof(BirdState, curvePart)},
+    {6, 3, offsetof(BirdState, corridorDirection)},
+};
+// What the draw pass reads.
+const Attribute kDrawAttributes[4] = {
+    {0, 4, offsetof(BirdState, position)},
+    {1, 3, offsetof(BirdState, direction)},
+    {2, 1, offsetof(BirdState, wingPosition)},
+    {3, 3, offsetof(BirdState, corridorDirection)},
+};
+
+template <size_t N>
+void enableAttributes(const Attribute (&attributes)[N])
+{
+    for (const Attribute& a : attributes) {
+        glEnableVertexAttribArray(a.index);
+        glVertexAttribPointer(a.index, a.components, GL_FLOAT, GL_FALSE, sizeof(BirdState),
+                              reinterpret_cast<const void*>(a.offset));
+    }
+}
+
+template <size_t N>
+void disableAttributes(const Attribute (&attributes)[N])
+{
+    for (const Attribute& a : attributes)
+        glDisableVertexAttribArray(a.index);
+}
+
+std::string threeDigits(int n)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%03d", n);
+    return text;
+}
+
+} // namespace
+
+std::vector<BirdState> startRecords(int count, float startSpread, float corridorRange)
+{
+    std::vector<BirdState> records(static_cast<size_t>(count > 0 ? count : 0));
+    for (BirdState& b : records) {
+        b.position = vec4(0.0f);
+        b.direction = vec3(0.0f);
+        b.timeCurrent = -startSpread + unitDraw() * (startSpread - 0.1f);
+        b.speed = 0.0f;
+        b.wingPosition = 9.1f + unitDraw() * (10.9f - 9.1f);
+        b.curvePart = 0.0f;
+        // Drawn third, second, first.
+        b.corridorDirection.z = unitDraw() * corridorRange;
+        b.corridorDirection.y = unitDraw() * kTwoPi;
+        b.corridorDirection.x = 0.01f + unitDraw() * (1.0f - 0.01f);
+    }
+    return records;
+}
+
+Bird::Bird(const std::string& objectName, const std::string& objectType, ShaderProgram* drawProgram, int birdCount,
+           float flockCurveTime, float flockStartSpread, bool flockHullMode, float flockWindingFactor, int flockBirdMode,
+           float corridorRange, float ambient, float diffuse, float specular, float hardness)
+    : SceneObject(objectName, objectType, drawProgram, new BoundingBox(), ambient, diffuse, specular, hardness, nullptr,
+                  true, true),
+      hullMode(flockHullMode), updateProgram(shaderRegistry.get(kUpdateProgramName)), curveTime(flockCurveTime),
+      startSpread(flockStartSpread), windingFactor(flockWindingFactor),
+      birdMode(static_cast<uint32_t>(flockBirdMode)), count(birdCount)
+{
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+
+    const std::vector<BirdState> records = startRecords(count, startSpread, corridorRange);
+    glGenTransformFeedbacks(2, feedbacks);
+    glGenBuffers(2, buffers);
+    for (int i = 0; i < 2; ++i) {
+        glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, feedbacks[i]);
+        glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, buffers[i]);
+        glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[i]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(records.size() * sizeof(BirdState)), records.data(),
+                     GL_STATIC_DRAW);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+
+    for (int k = 0; k < kFireCounters; ++k)
+        fireFrames[k] = static_cast<float>(16 * k);
+
+    addTexture(textureRegistry.get("Spline_Bird_" + name.substr(13) + "SplineTexture"));
+    if (birdMode == 1)
+        for (int n = 0; n <= kFireFrames; ++n)
+            addTexture(textureRegistry.get("OrangeFireTexture" + threeDigits(n)));
+}
+
+void Bird::cull(const Camera&)
+{
+    inFrustum = true;
+}
+
+void Bird::bindTextures(ShaderProgram& program)
+{
+    for (size_t i = 0; i < textures.size(); ++i) {
+        if (program.name == kUpdateProgramName && textures[i]->type.find("Spline") != std::string::npos) {
+            textures[i]->bind(program);
+            return;
+        }
+        for (int k = 0; k < kFireCounters; ++k)
+            if (static_cast<size_t>(static_cast<int>(fireFrames[k]) + 1) == i)
+                textures[i]->bind(program, "fireTexture" + std::to_string(k), 10 + k);
+    }
+}
+
+void Bird::update(float dt)
+{
+    SceneObject::update(dt);
+    for (float& frame : fireFrames) {
+        frame += dt * 100.0f;
+        if (frame >= static_cast<float>(kFireFrames) || frame <= 0.0f)
+            frame = 0.0f;
+    }
+
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_RASTERIZER_DISCARD);
+
+    ShaderProgram& p = *updateProgram;
+    p.setUniform("timeDiff", dt);
+    p.setUniform("totalTime", curveTime);
+    const float totalCurveParts = 100.0f;
+    p.setUniform("totalCurveParts", totalCurveParts);
+    p.setUniform("windingFactor", windingFactor);
+    const float wingSpeed = 1.0f;
+    p.setUniform("wingSpeed", wingSpeed);
+    p.setUniform("hullMode", hullMode);
+    p.setUniform("birdMode", birdMode);
+    p.setUniform("run", !keyHeld(GLFW_KEY_B));
+    p.setUniform("totalTimeElapsed", objectRegistry.totalTime);
+    bindTextures(p);
+
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[readIndex]);
+    glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, feedbacks[writeIndex]);
+    enableAttributes(kUpdateAttributes);
+
+    glBeginTransformFeedback(GL_POINTS);
+    if (firstPass) {
+        glDrawArrays(GL_POINTS, 0, count);
+        firstPass = false;
+    } else {
+        glDrawTransformFeedback(GL_POINTS, feedbacks[readIndex]);
+    }
+    glEndTransformFeedback();
+
+    disableAttributes(kUpdateAttributes);
+    glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
+    glDisable(GL_RASTERIZER_DISCARD);
+    glEnable(GL_CULL_FACE);
+
+    readIndex = writeIndex;
+    writeIndex = 1 - readIndex;
+}
+
+void Bird::draw(const Camera* camera, bool inMatrixMode, bool reflectionMode, bool shadowMode)
+{
+    const double start = glfwGetTime();
+    glDisable(GL_CULL_FACE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+
+    glBindVertexArray(vao);
+    bindTextures(*shader);
+    bindMatrixTextures(*shader, matrixGlowIndex, matrixTextureIndex);
+
+    shader->setUniform("vpMatrix", camera->viewProjection);
+    shader->setUniform("matrixMode", inMatrixMode);
+    const float matrixScale = 0.1f;
+    shader->setUniform("matrixScale", matrixScale);
+    shader->setUniform("gCameraPos", camera->eye);
+    shader->setUniform("waterHeight", waterHeight);
+    shader->setUniform("birdMode", birdMode);
+    shader->setUniform("shadowMode", shadowMode);
+
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[readIndex]);
+    enableAttributes(kDrawAttributes);
+    glDrawTransformFeedback(GL_POINTS, feedbacks[readIndex]);
+    disableAttributes(kDrawAttributes);
+    glEnable(GL_CULL_FACE);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+
+    if (keyHeld(GLFW_KEY_2))
+        std::cout << "Bird::draw | reflectionMode: " << reflectionMode << " | " << (glfwGetTime() - start) * 1000.0
+                  << " ms " << std::endl;
+}
+
+std::vector<vec4> Bird::readPositions() const
+{
+    std::vector<BirdState> records(static_cast<size_t>(count));
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[readIndex]);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(records.size() * sizeof(BirdState)), records.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    std::vector<vec4> positions;
+    positions.reserve(records.size());
+    for (const BirdState& b : records)
+        positions.push_back(b.position);
+    return positions;
+}

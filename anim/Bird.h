@@ -1,0 +1,59 @@
+#pragma once
+// A whole flock simulated on the GPU: one 56-byte record per bird, advanced every frame by
+// "BirdUpdateShader" with transform feedback into a second buffer (ping-pong) and drawn from
+// the captured records by "BirdDrawShader", whose geometry stage turns each record into a bird.
+#include "scene/SceneObject.h"
+
+#include <cstdint>
+#include <vector>
+
+// One bird, in the order of the captured varyings.
+struct BirdState {
+    vec4 position;
+    vec3 direction;
+    float timeCurrent;
+    float speed;
+    float wingPosition;
+    float curvePart;
+    vec3 corridorDirection;
+};
+static_assert(sizeof(BirdState) == 56, "the record layout is shared with the GLSL programs");
+
+class Bird : public SceneObject {
+public:
+    Bird(const std::string& name, const std::string& type, ShaderProgram* drawProgram, int count, float curveTime,
+         float startSpread, bool hullMode, float windingFactor, int birdMode, float corridorRange, float ambient,
+         float diffuse, float specular, float hardness);
+
+    // One simulation step; "BirdUpdateShader" must be current.
+    void update(float dt) override;
+    // Flocks are never culled.
+    void cull(const Camera& camera) override;
+    // The flock's draw program must be current.
+    void draw(const Camera* camera, bool matrixMode, bool reflectionMode, bool shadowMode) override;
+
+    // The position of every bird, read back from the current records.
+    std::vector<vec4> readPositions() const;
+
+    bool firstPass = true;
+    bool hullMode;
+    int32_t readIndex = 0;
+    int32_t writeIndex = 1;
+    uint32_t buffers[2] = {0, 0};
+    uint32_t feedbacks[2] = {0, 0};
+    uint32_t vao = 0;
+    ShaderProgram* updateProgram;
+    float fireFrames[10];
+    float curveTime;
+    float startSpread;
+    float windingFactor;
+    uint32_t birdMode;
+    int32_t count;
+
+private:
+    // Binds what the program about to run needs from the texture list.
+    void bindTextures(ShaderProgram& program);
+};
+
+// The start records of a flock, drawing from the shared random sequence in the designed order.
+std::vector<BirdState> startRecords(int count, float startSpread, float corridorRange);

@@ -1,0 +1,260 @@
+#include "anim/Bird.h"
+#include "app/math/Camera.h"
+#include "gl/ShaderProgram.h"
+#include "gl/ShaderRegistry.h"
+#include "gl/TextureRegistry.h"
+#include "scene/ObjectRegistry.h"
+#include "tests/support/Capture.h"
+#include "tests/support/FakeKeys.h"
+#include "tests/support/MatrixTextureSet.h"
+#include "tests/support/OffscreenTarget.h"
+#include "tests/support/Readback.h"
+
+#include <GLFW/glfw3.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr float kSplineY = 10.0f;
+
+// A spline texture whose samples run along x from 0 to 255 at height kSplineY, with the
+// given corridor width in scale x.
+void registerLineSpline(const std::string& name, float width)
+{
+    if (textureRegistry.textures.count(name))
+        return;
+    std::vector<float> texels;
+    for (int i = 0; i < 256; ++i)
+        texels.insert(texels.end(), {float(i), kSplineY, 0.0f, width});
+    textureRegistry.addDataTexture(texels.data(), name, "Spline", GL_TEXTURE_2D, 256, 1, 0, GL_RGBA16F, GL_RGBA,
+                                   GL_CLAMP_TO_EDGE, GL_LINEAR, GL_LINEAR, false);
+}
+
+// Small orange squares with a soft top stand in for the fire frames.
+void registerFireFrames()
+{
+    if (textureRegistry.textures.count("OrangeFireTexture000"))
+        return;
+    std::vector<float> flame;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 4; ++x)
+            flame.insert(flame.end(), {1.0f, 0.5f, 0.1f, y < 6 ? 1.0f : 0.0f});
+    for (int n = 0; n <= 160; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "OrangeFireTexture%03d", n);
+        textureRegistry.addDataTexture(flame.data(), name, "diffuse", GL_TEXTURE_2D, 4, 8, 0, GL_RGBA8, GL_RGBA,
+                                       GL_REPEAT, GL_LINEAR, GL_LINEAR, false);
+    }
+}
+
+class BirdTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        registerMatrixTextures();
+        registerFireFrames();
+        registerLineSpline("Spline_Bird_LineSplineTexture", 0.0f);
+        registerLineSpline("Spline_Bird_WideSplineTexture", 6.0f);
+        Capture quiet;
+        if (!shaderRegistry.programs.count("BirdUpdateShader"))
+            shaderRegistry.add("shaders/BirdUpdateShader", "BirdUpdateShader", false, false, false, true);
+        if (!shaderRegistry.programs.count("BirdDrawShader"))
+            shaderRegistry.add("shaders/BirdDrawShader", "BirdDrawShader", true, false, false, false);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(shaderRegistry.get("BirdUpdateShader")->valid);
+        ASSERT_TRUE(shaderRegistry.get("BirdDrawShader")->valid);
+        objectRegistry.totalTime = 0.0f;
+    }
+    void TearDown() override { glUseProgram(0); }
+
+    std::unique_ptr<Bird> flock(const std::string& splineName, int count, int birdMode = 0, float startSpread = 5.0f,
+                                float curveTime = 25.6f)
+    {
+        return std::make_unique<Bird>("BirdParticle_" + splineName, "BirdParticle", shaderRegistry.get("BirdDrawShader"),
+                                      count, curveTime, startSpread, false, 1.0f, birdMode, 0.0f, 0.1f, 0.8f, 0.8f,
+                                      3.0f);
+    }
+
+    // Points the update pass processed, counted by the GL.
+    GLuint updateAndCount(Bird& bird, float dt)
+    {
+        GLuint query = 0, written = 0;
+        glGenQueries(1, &query);
+        shaderRegistry.get("BirdUpdateShader")->use();
+        glBeginQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, query);
+        bird.update(dt);
+        glEndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &written);
+        glDeleteQueries(1, &query);
+        return written;
+    }
+};
+
+} // namespace
+
+TEST(BirdStart, RecordsDrawTheirRandomNumbersInTheDesignedOrderAndRanges)
+{
+    std::srand(77);
+    std::vector<int> draws;
+    for (int i = 0; i < 10; ++i)
+        draws.push_back(std::rand() % 32768);
+    std::srand(77);
+    const std::vector<BirdState> records = startRecords(2, 7.0f, 1.5f);
+    auto r = [&](int i) { return float(draws[size_t(i)]) / 32767.0f; };
+    EXPECT_FLOAT_EQ(records[0].timeCurrent, -7.0f + r(0) * 6.9f);
+    EXPECT_FLOAT_EQ(records[0].wingPosition, 9.1f + r(1) * 1.8f);
+    EXPECT_FLOAT_EQ(records[0].corridorDirection.z, r(2) * 1.5f);
+    EXPECT_FLOAT_EQ(records[0].corridorDirection.y, r(3) * 6.2831853f);
+    EXPECT_FLOAT_EQ(records[0].corridorDirection.x, 0.01f + r(4) * 0.99f);
+    EXPECT_FLOAT_EQ(records[1].timeCurrent, -7.0f + r(5) * 6.9f);
+
+    for (const BirdState& b : startRecords(5000, 10.0f, 1.5f)) {
+        ASSERT_GE(b.timeCurrent, -10.0f);
+        ASSERT_LE(b.timeCurrent, -0.1f);
+        ASSERT_GE(b.wingPosition, 9.1f);
+        ASSERT_LE(b.wingPosition, 10.9f);
+        ASSERT_GE(b.corridorDirection.x, 0.01f);
+        ASSERT_LE(b.corridorDirection.z, 1.5f);
+        ASSERT_EQ(b.position, vec4(0.0f));
+    }
+}
+
+TEST_F(BirdTest, FirstUpdateDrawsCountThenTheCapturedRecords)
+{
+    auto bird = flock("Line", 300);
+    EXPECT_EQ(updateAndCount(*bird, 0.1f), 300u);
+    EXPECT_FALSE(bird->firstPass);
+    EXPECT_EQ(bird->readIndex, 1);
+    // What the next update processes comes from the capture, not from `count`.
+    bird->count = 7;
+    EXPECT_EQ(updateAndCount(*bird, 0.1f), 300u);
+    EXPECT_EQ(bird->readIndex, 0);
+    EXPECT_EQ(bird->writeIndex, 1);
+}
+
+TEST_F(BirdTest, FireCountersRunThroughTheFramesAndWrapToZero)
+{
+    auto bird = flock("Line", 10, 1);
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(bird->fireFrames[k], 16.0f * k);
+    bird->fireFrames[9] = 159.5f;
+    bird->fireFrames[3] = 37.0f;
+    updateAndCount(*bird, 0.01f);
+    EXPECT_EQ(bird->fireFrames[9], 0.0f);
+    EXPECT_FLOAT_EQ(bird->fireFrames[3], 38.0f);
+    auto still = flock("Line", 10, 1);
+    updateAndCount(*still, 0.0f);
+    EXPECT_EQ(still->fireFrames[0], 0.0f) << "a counter at 0 stays 0";
+    EXPECT_EQ(still->fireFrames[1], 16.0f);
+    EXPECT_EQ(bird->textures.size(), 162u);
+    EXPECT_EQ(flock("Line", 3, 0)->textures.size(), 1u);
+}
+
+TEST_F(BirdTest, DrawBindsTheFireFrameOfEachCounterOnItsUnit)
+{
+    auto bird = flock("Line", 10, 1);
+    bird->fireFrames[4] = 37.9f;
+    Camera camera(60.0f, 1.0f, 0.5f, 500.0f, Camera::Ordinary, nullptr);
+    camera.update();
+    ShaderProgram& draw = *shaderRegistry.get("BirdDrawShader");
+    draw.use();
+    Capture quiet;
+    bird->draw(&camera, false, false, false);
+    GLint bound = 0, sampler = -1;
+    glActiveTexture(GL_TEXTURE10 + 4);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(GLuint(bound), textureRegistry.get("OrangeFireTexture037")->id);
+    glGetUniformiv(draw.program, glGetUniformLocation(draw.program, "fireTexture4"), &sampler);
+    EXPECT_EQ(sampler, 14);
+}
+
+TEST_F(BirdTest, HoldingBFreezesTheBirdsButStillSendsTheStep)
+{
+    FakeKeys keys;
+    auto bird = flock("Line", 50, 0, 0.5f);
+    updateAndCount(*bird, 2.0f);
+    const std::vector<vec4> before = bird->readPositions();
+    keys.keys = {GLFW_KEY_B};
+    updateAndCount(*bird, 0.75f);
+    ShaderProgram& update = *shaderRegistry.get("BirdUpdateShader");
+    GLuint run = 7;
+    float timeDiff = 0.0f;
+    glGetUniformuiv(update.program, glGetUniformLocation(update.program, "run"), &run);
+    glGetUniformfv(update.program, glGetUniformLocation(update.program, "timeDiff"), &timeDiff);
+    EXPECT_EQ(run, 0u);
+    EXPECT_EQ(timeDiff, 0.75f);
+    EXPECT_EQ(bird->readPositions(), before);
+}
+
+TEST_F(BirdTest, BirdsFlyTheirSplineFromStaggeredStarts)
+{
+    std::srand(1234);
+    const std::vector<BirdState> start = startRecords(64, 5.0f, 0.0f);
+    std::srand(1234);
+    auto bird = flock("Line", 64, 0, 5.0f, 25.6f);
+
+    updateAndCount(*bird, 0.05f);
+    std::vector<vec4> positions = bird->readPositions();
+    ASSERT_EQ(positions.size(), 64u);
+    for (const vec4& p : positions)
+        EXPECT_EQ(p.w, 0.0f) << "no bird is on the curve before its start time";
+
+    updateAndCount(*bird, 6.0f);  // every bird has started by now
+    positions = bird->readPositions();
+    for (size_t i = 0; i < positions.size(); ++i) {
+        const float t = start[i].timeCurrent + 6.05f;
+        // Along x at 10 units per second (256 samples in 25.6 s), on the line, flying.
+        EXPECT_NEAR(positions[i].x, t / 25.6f * 255.0f, 0.6f) << "bird " << i;
+        EXPECT_NEAR(positions[i].y, kSplineY, 1e-3f);
+        EXPECT_GT(positions[i].w, 0.0f);
+    }
+}
+
+TEST_F(BirdTest, AFlockAlongItsSplineLooksLikeBirds)
+{
+    auto plain = flock("Wide", 400, 0, 8.0f, 25.6f);
+    auto burning = flock("Wide", 60, 1, 8.0f, 25.6f);
+    for (int i = 0; i < 6; ++i) {
+        updateAndCount(*plain, 2.0f);
+        updateAndCount(*burning, 2.0f);
+    }
+    Camera camera(50.0f, 2.0f, 0.5f, 500.0f, Camera::Ordinary, nullptr);
+    camera.yaw = 0.0f;
+    camera.pitch = -0.05f;
+    camera.target = vec3(90.0f, 12.0f, -20.0f);
+    camera.update();
+
+    OffscreenTarget target(512, 256);
+    for (int frame = 0; frame < 3; ++frame) {
+        target.bindAndClear(0.62f, 0.74f, 0.9f, 1.0f);
+        glEnable(GL_DEPTH_TEST);
+        shaderRegistry.get("BirdDrawShader")->use();
+        Capture quiet;
+        plain->draw(&camera, false, false, false);
+        burning->draw(&camera, false, false, false);
+        const Image image = target.read();
+        saveTestImage("flock_frame" + std::to_string(frame), image);
+        int dark = 0, orange = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const uint8_t* p = image.at(x, y);
+                dark += p[0] < 60 && p[1] < 60 && p[2] < 60;
+                orange += p[0] > 200 && p[1] > 60 && p[1] < 200 && p[2] < 90;
+            }
+        EXPECT_GT(dark, 200) << "dark bird silhouettes";
+        EXPECT_GT(orange, 20) << "burning birds";
+        updateAndCount(*plain, 0.05f);
+        updateAndCount(*burning, 0.05f);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
