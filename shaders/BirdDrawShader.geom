@@ -4,7 +4,7 @@
 // the camera, using one of the ten fire frames in flight.
 
 layout(points) in;
-layout(triangle_strip, max_vertices = 14) out;
+layout(triangle_strip, max_vertices = 8) out;
 
 in vec4 vPosition[];
 in vec3 vDirection[];
@@ -38,6 +38,10 @@ void main()
     vec4 bird = vPosition[0];
     if (bird.w == 0.0)
         return;  // not yet on its curve
+    // Birds outside the view cost nothing more (with a margin for wings and flames).
+    vec4 clip = vpMatrix * vec4(bird.xyz, 1.0);
+    if (clip.w < -2.0 || any(greaterThan(abs(clip.xy), vec2(clip.w * 1.1 + 2.0))))
+        return;
 
     vec3 centre = bird.xyz;
     vec3 forward = length(vDirection[0]) > 0.5 ? normalize(vDirection[0]) : vec3(0.0, 0.0, 1.0);
@@ -53,26 +57,15 @@ void main()
 
     part = 0;
     fireIndex = gl_PrimitiveIDIn % 10;
-    vec3 nose = centre + forward * LENGTH * size;
+    // Both wings in one strip that shares the body line from chest to tail.
+    vec3 chest = centre + forward * LENGTH * size;
     vec3 tail = centre - forward * LENGTH * 0.8 * size;
-    vec3 rootFront = centre + forward * 0.08 * size;
-    vec3 rootBack = centre - forward * 0.12 * size;
-    float wingShade = 0.5 + 0.5 * beat;
-
-    // Left wing, right wing, then the body as one strip each.
-    emit(rootFront, vec2(0.0), wingShade);
-    emit(rootBack, vec2(0.0), wingShade);
-    emit(centre - tipOffset - forward * 0.1 * size + up * 0.0, vec2(0.0), wingShade);
-    EndPrimitive();
     vec3 mirrored = (-right * cos(lift) + up * sin(lift)) * SPAN * size;
-    emit(rootFront, vec2(0.0), wingShade);
-    emit(rootBack, vec2(0.0), wingShade);
-    emit(centre - mirrored - forward * 0.1 * size, vec2(0.0), wingShade);
-    EndPrimitive();
-    emit(nose, vec2(0.0), 0.3);
-    emit(centre + right * 0.05 * size, vec2(0.0), 0.3);
-    emit(centre - right * 0.05 * size, vec2(0.0), 0.3);
+    float wingShade = 0.5 + 0.5 * beat;
+    emit(centre + tipOffset - forward * 0.1 * size, vec2(0.0), wingShade);
+    emit(chest, vec2(0.0), 0.3);
     emit(tail, vec2(0.0), 0.3);
+    emit(centre + mirrored - forward * 0.1 * size, vec2(0.0), wingShade);
     EndPrimitive();
 
     if (birdMode == 1u && !shadowMode) {
