@@ -8,6 +8,20 @@
 
 #include <iostream>
 
+namespace {
+
+// Every test starts with no GL error pending, whatever the tests before it left behind, so
+// that the error reports a test checks are its own.
+class ClearGLErrors : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -33,7 +47,7 @@ int main(int argc, char** argv)
         glfwTerminate();
         return 1;
     }
-    glGetError();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ClearGLErrors);
 
     const int result = RUN_ALL_TESTS();
     glfwDestroyWindow(window);
