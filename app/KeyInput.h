@@ -15,3 +15,7 @@ public:
 void setKeyInput(const KeyInput* input);
 bool keyHeld(int key);
 double wheelPosition();
+
+// The keys that type '+' and '-' (Shift with '=' on a US layout) and their keypad twins.
+bool plusHeld();
+bool minusHeld();

@@ -1,11 +1,16 @@
 #pragma once
 // The one owner of every scene object, in drawing order, with an index by name (the first
 // object added under a name is the one found). The timeline keeps its state here too.
+#include "anim/Episode.h"
+
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class Camera;
+class Light;
 class Model;
 class SceneObject;
 class ShaderProgram;
@@ -24,14 +29,36 @@ public:
     // Deletes every object with exactly this name; returns how many went.
     int removeObjects(const std::string& name);
 
+    // The timeline, once per frame before anything is drawn: advances the clock, plays the
+    // current episode, flies the main camera (cameras[0]), sets the sun (lights[0]) and updates
+    // every active object.
+    void updateObjects(float dt, const std::vector<Light*>& lights, const std::vector<Camera*>& cameras);
+    // Turns the statue, its fires and the start of the three burning flocks' splines about the
+    // statue by angle degrees.
+    void rotateFireGroup(float angle);
+    // The editor's choice of the active spline; the first call hides every spline's markers.
+    void selectSpline(float dt);
+
     std::vector<std::unique_ptr<SceneObject>> objects;
     std::map<std::string, SceneObject*> byName;
     ShaderProgram* currentProgram = nullptr;
     Model* currentModel = nullptr;
 
-    // The timeline's state follows here.
-    // The demo clock in seconds since the film began.
-    float totalTime = 0.0f;
+    // The timeline's state.
+    float totalTime = 0.0f;  // the demo clock, seconds
+    float timeScale = 1.0f;
+    float factor = 0.0f;     // progress through the current episode, 0 to 1
+    int32_t currentEpisode = 0;
+    int32_t previousEpisode = -1;
+    std::array<Episode, kEpisodeCount> episodes = filmEpisodes();
+    vec3 sunColor{0.0f};
+    float sunIntensity = 0.0f;
+
+private:
+    void show(SceneObject* object, bool shown);
+    void showNamed(const std::string& name);
+    void playEpisode(float& step, float fireStep, Camera& mainCamera);
+    bool splineSelectionStarted = false;
 };
 
 extern ObjectRegistry objectRegistry;

@@ -1,0 +1,87 @@
+#pragma once
+// A named path through the scene: control points turned into a clamped, uniform cubic B-spline
+// and kept as 256 samples. The timeline samples camera splines; the bird flocks read the samples
+// through the spline texture. Built by the scene assembly, which registers it; its control point
+// and curve sample markers live in the ObjectRegistry beside it.
+#include "scene/SceneObject.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Position, rotation in degrees and scale: the record of control points, curve samples, markers
+// and spline files. Curve arithmetic treats it as one nine-component vector.
+struct SplinePoint {
+    vec3 position{0.0f};
+    vec3 rotation{0.0f};
+    vec3 scale{0.0f};
+};
+
+SplinePoint operator+(const SplinePoint& a, const SplinePoint& b);
+SplinePoint operator*(const SplinePoint& p, float s);
+SplinePoint operator*(float s, const SplinePoint& p);
+
+class Spline : public SceneObject {
+public:
+    static constexpr int kSampleCount = 256;
+    // Spline files are named relative to this root; markers after their spline + this suffix.
+    static constexpr const char* kSplineRoot = "resources/splines/";
+    static constexpr const char* kControlPointSuffix = "_controlpoint";
+    static constexpr const char* kCurvePointSuffix = "_curvepoint";
+
+    // Reads "resources/splines/" + name + ".spl", computes the curve and, withTexture, creates
+    // the spline texture. The caller adds the spline to the ObjectRegistry.
+    Spline(const std::string& name, const std::string& type, ShaderProgram* shader, bool withTexture,
+           float ambientCoefficient, float diffuseCoefficient, float specularCoefficient, float specularHardness);
+
+    // The marker steps of the update; the editor's keys are handled in the hooks below.
+    void update(float dt) override;
+    // A spline has no geometry of its own; its markers are drawn as ordinary objects.
+    void draw(const Camera* camera, bool matrixMode, bool reflectionMode, bool shadowMode) override;
+
+    // Appends count copies of the point (none for count <= 0) and always one marker, at the
+    // front of the ObjectRegistry. Does not recompute the curve.
+    void addControlPoint(const SplinePoint& point, int32_t count);
+    // Rebuilds the knots and the samples (with partial, only the first 768 / n of them) and
+    // re-creates the curve markers when they are shown.
+    void computeCurve(bool partial);
+    // Cox-de Boor basis function N(i, k) at t on `knots`; i + k must not pass the last knot.
+    float basis(int i, int k, float t) const;
+    // The curve at x in [0, 1], interpolated linearly between the two nearest samples.
+    SplinePoint sample(float x) const;
+    // Creates the 256 x 1 spline texture (position xyz, scale x per sample), or with update
+    // re-uploads it; an update before the texture exists does nothing.
+    void writeTexture(bool update);
+    // Shows or hides the control point markers and re-creates or drops the curve markers.
+    void setEditHelpersVisible(bool shown);
+
+    // Adds every record of "resources/splines/" + fileName whose count is not 0.
+    void readSplineFile(const std::string& fileName);
+    // Replaces "resources/splines/" + fileName with one line per control point (a point counted
+    // below 1 has no copy and is written from its marker); on failure the old file is left as it
+    // was and a line goes to the error stream. True when written.
+    bool writeSplineFile(const std::string& fileName);
+
+    std::vector<float> knots;
+    std::vector<SplinePoint> controlPoints;
+    std::vector<int32_t> multiplicities;
+    std::array<SplinePoint, kSampleCount> curve{};
+    int32_t selectedIndex = 0;
+    float editTimer = 0.0f;
+    bool showControlPoints = false;
+    bool showCurvePoints = false;
+    bool hasTexture = false;
+    SceneObject* selectedObject = nullptr;
+
+private:
+    // Editor hooks, empty until the spline editor arrives: the edit-speed keys run first in every
+    // update, the editor itself only while both kinds of markers are shown.
+    void applyEditSpeedKeys();
+    void edit(float dt);
+
+    void buildKnots();
+    void addCurveMarker(const SplinePoint& point);
+    // The values of control point k as added, also for a point with no copies in controlPoints.
+    SplinePoint controlPointRecord(size_t k, size_t firstCopy) const;
+};
