@@ -1,5 +1,7 @@
 // Writes the demo's resource tree into the folder given on the command line. Every generator
 // uses fixed seeds, so the same binary writes the same bytes on every run.
+#include "content/BillboardTextures.h"
+#include "content/BirdSplines.h"
 #include "content/MatrixTextures.h"
 #include "content/MiscTextures.h"
 #include "content/Models.h"
@@ -22,5 +24,7 @@ int main(int argc, char** argv)
     ok &= writeSkyboxTextures(root);
     ok &= writeMatrixTextures(root);
     ok &= writeModels(root);
+    ok &= writeBillboardTextures(root);
+    ok &= writeBirdSplines(root);
     return ok ? 0 : 1;
 }
