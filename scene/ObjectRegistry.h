@@ -57,8 +57,7 @@ public:
 private:
     void show(SceneObject* object, bool shown);
     void showNamed(const std::string& name);
-    void playEpisode(float& step, float fireStep, Camera& mainCamera);
-    bool splineSelectionStarted = false;
+    void playEpisode(float& step, float fireStep, Camera& mainCamera, const std::vector<Light*>& lights);
 };
 
 extern ObjectRegistry objectRegistry;

@@ -1,0 +1,337 @@
+// The film's script played against its clock: the timeline side of the object registry.
+#include "anim/Timeline.h"
+
+#include "anim/Bird.h"
+#include "anim/Spline.h"
+#include "app/Globals.h"
+#include "app/KeyInput.h"
+#include "app/math/Camera.h"
+#include "audio/Soundtrack.h"
+#include "gl/ShaderRegistry.h"
+#include "scene/BillBoard.h"
+#include "scene/Light.h"
+#include "scene/ObjectRegistry.h"
+#include "scene/SceneObject.h"
+
+#include <GLFW/glfw3.h>
+#include <epoxy/gl.h>
+
+#include <cmath>
+
+bool grassPatternMode = false;
+int grassPatternIndex = 0;
+float grassHeightFactor = 1.0f;
+bool roomMode = false;
+bool cameraFollowsTimeline = true;
+float sunsetValue = 0.0f;
+
+namespace {
+
+constexpr float kDegToRadians = 0.017453293f;
+// The burning flocks' group turns at 40 degrees per second.
+constexpr float kFireDegreesPerSecond = 40.0f;
+// The floor of the slowed-down time step: the flocks freeze, they never run backwards.
+constexpr float kFrozenStep = 0.000001f;
+const char* const kFireFlocks[3] = {"BirdParticle_BirdsGotFire0", "BirdParticle_BirdsGotFire1",
+                                    "BirdParticle_BirdsGotFire2"};
+
+// Rotates p by -angle degrees about the vertical axis through (centre.x, p.y, centre.z).
+vec3 turnAbout(const vec3& p, const vec3& centre, float angle)
+{
+    const float a = -angle * kDegToRadians;
+    const float dx = p.x - centre.x;
+    const float dz = p.z - centre.z;
+    // Counter-clockwise seen from above for a positive turn, as rotate() about +y does.
+    return vec3(centre.x + dx * std::cos(a) + dz * std::sin(a), p.y, centre.z - dx * std::sin(a) + dz * std::cos(a));
+}
+
+} // namespace
+
+void ObjectRegistry::show(SceneObject* object, bool shown)
+{
+    if (object) {
+        object->visible = shown;
+        object->active = shown;
+    }
+}
+
+void ObjectRegistry::showNamed(const std::string& name)
+{
+    show(getObject(name), true);
+}
+
+void ObjectRegistry::updateObjects(float dt, const std::vector<Light*>& lights, const std::vector<Camera*>& cameras)
+{
+    // Clock and episode.
+    float step = timeScale * dt;
+    totalTime += step;
+    float end = 0.0f;
+    currentEpisode = kEpisodeCount - 1;
+    for (int e = 0; e < kEpisodeCount; ++e) {
+        end += episodes[e].duration;
+        if (end > totalTime) {
+            currentEpisode = e;
+            break;
+        }
+    }
+    float start = 0.0f;
+    for (int e = 0; e < currentEpisode; ++e)
+        start += episodes[e].duration;
+    factor = (totalTime - start) / episodes[currentEpisode].duration;
+    if (!(factor < 1.0f))
+        factor = 1.0f;
+    else if (factor <= 0.0f)
+        factor = 0.0f;
+    float scriptLength = 0.0f;
+    for (const Episode& e : episodes)
+        scriptLength += e.duration;
+    if (totalTime > scriptLength) {
+        totalTime = 0.0f;
+        currentEpisode = 0;
+        factor = 0.0f;
+    }
+
+    // Per-frame resets: what an episode does not show this frame stays hidden.
+    for (SceneObject* flock : getObjectsByType("BirdParticle", false))
+        show(flock, false);
+    for (size_t i = 1; i < lights.size(); ++i)
+        lights[i]->enabled = false;
+    for (SceneObject* o : getObjectsByName("BillBoardLight", true))
+        show(o, false);
+    for (SceneObject* o : getObjectsByName("BillBoardFireBirdsNest", true))
+        show(o, false);
+    const float fireStep = step * kFireDegreesPerSecond;
+
+    Camera& mainCamera = *cameras[0];
+    Spline* cameraSpline = dynamic_cast<Spline*>(getObject("Spline_Camera_Intro"));
+    playEpisode(step, fireStep, mainCamera, lights);
+    const char* const cameraSplines[7] = {"Spline_Camera_Intro",           "Spline_Camera_BirdsNestOut",
+                                          "Spline_Camera_BirdsGotFire",    "Spline_Camera_BirdsIntoLake",
+                                          "Spline_Camera_BirdsOutOfLake",  "Spline_Camera_WhatIsTheMatrix",
+                                          "Spline_Camera_MatrixReloaded"};
+    if (currentEpisode >= 11 && currentEpisode <= 17)
+        cameraSpline = dynamic_cast<Spline*>(getObject(cameraSplines[currentEpisode - 11]));
+
+    // The camera flies the episode's spline.
+    if (cameraFollowsTimeline && currentEpisode >= 11 && currentEpisode <= 17 && cameraSpline) {
+        const SplinePoint p = cameraSpline->sample(factor);
+        mainCamera.target = p.position;
+        mainCamera.dirty = true;
+        mainCamera.pitch = p.rotation.z * kDegToRadians;
+        mainCamera.yaw = p.rotation.y * kDegToRadians + 3.1415927f;
+    }
+
+    // The sun: the script's colours, or the sunset keys while the camera is free.
+    if (cameraFollowsTimeline && currentEpisode >= 11) {
+        const Episode& e = episodes[currentEpisode];
+        sunColor = e.colorFrom * (1.0f - factor) + e.colorTo * factor;
+        sunIntensity = e.intensityFrom * (1.0f - factor) + e.intensityTo * factor;
+    } else {
+        if (keyHeld(GLFW_KEY_I) && plusHeld())
+            sunsetValue += dt * 0.25f;
+        if (keyHeld(GLFW_KEY_I) && minusHeld())
+            sunsetValue -= dt * 0.25f;
+        sunColor = vec3(1.0f, 1.0f - 0.3f * sunsetValue, 1.0f - sunsetValue);
+        sunIntensity = 1.0f - sunsetValue;
+    }
+    if (!lights.empty()) {
+        lights[0]->color = sunColor;
+        lights[0]->intensity = sunIntensity;
+    }
+    if (auto* horizon = dynamic_cast<BillBoard*>(getObject("BillBoardHorizon")))
+        horizon->color = vec4(0.8f * sunColor.x, 0.85f * sunColor.y, 0.9f * sunColor.z, sunIntensity);
+
+    selectSpline(dt);
+
+    // Every active object moves on by the (possibly slowed) step; the flocks share one program.
+    bool flockMet = false;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        SceneObject* o = objects[i].get();
+        if (!o->active)
+            continue;
+        if (!flockMet && o->type == "BirdParticle") {
+            shaderRegistry.get("BirdUpdateShader")->use();
+            flockMet = true;
+        }
+        o->update(step);
+    }
+    glUseProgram(0);
+    previousEpisode = currentEpisode;
+}
+
+void ObjectRegistry::playEpisode(float& step, float fireStep, Camera& mainCamera, const std::vector<Light*>& lights)
+{
+    const bool begins = previousEpisode == currentEpisode - 1;
+    SceneObject* statue = getObject("ThreeBitches");
+    auto selectStatueTexture = [&](int n) {
+        if (statue)
+            statue->selectTexture("ThreeBitchesTexture", n);
+    };
+
+    switch (currentEpisode) {
+    case 0:
+        if (previousEpisode == -1) {
+            grassPatternIndex = 0;
+            grassPatternMode = true;
+            for (auto& o : objects)
+                if (o->type != "Grass")
+                    show(o.get(), false);
+            mainCamera.target = vec3(0.0f, 114.0f, -85.15f);
+            mainCamera.yaw = 0.0f;
+            mainCamera.pitch = -1.033f;
+            mainCamera.dirty = true;
+        }
+        grassHeightFactor = factor;
+        break;
+    case 1:
+    case 4:
+    case 10:
+        grassHeightFactor = 1.0f;
+        break;
+    case 2:
+    case 5:
+        grassHeightFactor = 1.0f - factor;
+        break;
+    case 3:
+    case 6:
+    case 7:
+    case 8:
+        if (begins) {
+            const int patternFor[9] = {0, 0, 0, 1, 0, 0, 2, 3, 4};
+            grassPatternIndex = patternFor[currentEpisode];
+            if (currentEpisode == 6)
+                soundtrack.play();
+        }
+        grassHeightFactor = factor;
+        break;
+    case 9:
+        break;
+    case 11:
+        if (begins) {
+            grassPatternMode = false;
+            for (auto& o : objects)
+                if (o->type != "ControlPoint")
+                    show(o.get(), true);
+            mainCamera.target = vec3(0.0f, 15.0f, -10.0f);
+            mainCamera.yaw = 0.0f;
+            mainCamera.pitch = -0.6283185f;
+            mainCamera.dirty = true;
+        }
+        selectStatueTexture(0);
+        break;
+    case 12:
+        showNamed("BirdParticle_BirdsNestOut");
+        if (factor < 0.85f)
+            selectStatueTexture(0);
+        else if (factor >= 0.88f && factor < 0.94f)
+            selectStatueTexture(1);
+        else if (factor >= 0.94f && factor < 1.1f)
+            selectStatueTexture(2);
+        if (factor >= 0.666f)
+            rotateFireGroup((factor - 0.666f) * fireStep / 0.334f);
+        break;
+    case 13:
+        selectStatueTexture(3);
+        for (const char* name : kFireFlocks)
+            showNamed(name);
+        rotateFireGroup(fireStep);
+        for (const char* name : kFireFlocks)
+            if (auto* flock = dynamic_cast<Bird*>(getObject(name)))
+                flock->hullMode = factor >= 0.365f && factor < 0.8f;
+        break;
+    case 14:
+        for (const char* name : kFireFlocks)
+            showNamed(name);
+        showNamed("BirdParticle_BirdsIntoLake");
+        for (size_t i = 1; i < lights.size(); ++i)
+            lights[i]->enabled = true;
+        for (SceneObject* o : getObjectsByName("BillBoardLight", true))
+            show(o, true);
+        for (SceneObject* o : getObjectsByName("BillBoardFireBirdsNest", true))
+            show(o, true);
+        break;
+    case 15:
+        showNamed("BirdParticle_BirdsOutOfLake");
+        if (SceneObject* matrixFlock = getObject("BirdParticle_WhatIsTheMatrix")) {
+            matrixFlock->active = true;
+            matrixFlock->visible = false;
+        }
+        if (factor >= 0.7f && factor <= 0.9f)
+            step *= 0.9f - (factor - 0.7f) / 0.19999998807907104f;
+        if (factor >= 0.9f)
+            step *= 0.001f;
+        if (step < kFrozenStep)
+            step = kFrozenStep;
+        break;
+    case 16:
+        showNamed("BirdParticle_WhatIsTheMatrix");
+        matrixMode = true;
+        if (factor > 0.7f) {
+            if (auto* flock = dynamic_cast<Bird*>(getObject("BirdParticle_WhatIsTheMatrix")))
+                flock->birdMode = 3;
+        } else {
+            step *= 0.001f;
+        }
+        if (step < kFrozenStep)
+            step = kFrozenStep;
+        break;
+    case 17:
+        matrixMode = false;
+        showNamed("BirdParticle_MatrixReloaded");
+        break;
+    case 18:
+        roomMode = cameraFollowsTimeline;
+        showNamed("BirdParticle_MatrixReloaded");
+        break;
+    default:
+        break;
+    }
+}
+
+void ObjectRegistry::rotateFireGroup(float angle)
+{
+    SceneObject* statue = getObject("ThreeBitches");
+    if (!statue)
+        return;
+    statue->rotation.y += angle;
+    statue->dirty = true;
+    for (int i = 0; i < 3; ++i) {
+        const std::string index = std::to_string(i);
+        if (auto* spline = dynamic_cast<Spline*>(getObject("Spline_Bird_BirdsGotFire" + index))) {
+            for (int k = 0; k < 2; ++k)
+                if (SceneObject* marker = getObject(spline->name + Spline::kControlPointSuffix + std::to_string(k))) {
+                    marker->position = turnAbout(marker->position, statue->position, angle);
+                    marker->dirty = true;
+                }
+            // The markers carry the edited points: copy each into all copies of its point.
+            size_t first = 0;
+            for (size_t k = 0; k < spline->multiplicities.size(); ++k) {
+                const int copies = spline->multiplicities[k];
+                SceneObject* marker = getObject(spline->name + Spline::kControlPointSuffix + std::to_string(k));
+                for (int c = 0; marker && c < copies && first + c < spline->controlPoints.size(); ++c) {
+                    SplinePoint& p = spline->controlPoints[first + c];
+                    p.position = marker->position;
+                    p.rotation = marker->rotation;
+                    p.scale = marker->scale;
+                }
+                first += copies > 0 ? static_cast<size_t>(copies) : 0;
+            }
+            spline->computeCurve(true);
+            spline->writeTexture(true);
+        }
+        if (SceneObject* fire = getObject("BillBoardFireThreeBitches" + index)) {
+            fire->position = turnAbout(fire->position, statue->position, angle);
+            fire->dirty = true;
+        }
+    }
+}
+
+void ObjectRegistry::selectSpline(float)
+{
+    // The editor's keys arrive with the editor; the first frame starts with every marker hidden.
+    if (previousEpisode == -1) {
+        for (SceneObject* o : getObjectsByType("Spline", false))
+            if (auto* spline = dynamic_cast<Spline*>(o))
+                spline->setEditHelpersVisible(false);
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// One sound playing: its pause, volume and mute state, applied to its voice on the device
+// (muted is gain 0). Made and owned by AudioSystem::playSound; with the no-sound output it has
+// no voice and keeps its state silently.
+#include "audio/AudioResult.h"
+
+class AudioBackend;
+struct AudioSound;
+
+class AudioChannel {
+public:
+    // backend null (and voice -1) for a channel without a device.
+    AudioChannel(AudioBackend* backend, int voice);
+
+    AudioResult setPaused(bool paused);
+    // Clamped to 0..1.
+    AudioResult setVolume(float volume);
+    AudioResult setMute(bool mute);
+
+    bool isPaused() const { return paused; }
+    bool isMuted() const { return muted; }
+    float getVolume() const { return volume; }
+    const AudioSound* getSound() const { return sound; }
+
+    // Starts the sound from its beginning at full volume, unmuted: called by playSound.
+    void start(const AudioSound* soundToPlay, bool startPaused);
+
+private:
+    void applyGain();
+
+    AudioBackend* backend;
+    int voice;
+    const AudioSound* sound = nullptr;
+    bool paused = false;
+    bool muted = false;
+    float volume = 1.0f;
+};

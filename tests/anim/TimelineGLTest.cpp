@@ -1,0 +1,317 @@
+#include "anim/Spline.h"
+#include "anim/Timeline.h"
+#include "app/Globals.h"
+#include "app/math/Camera.h"
+#include "gl/ShaderProgram.h"
+#include "gl/ShaderRegistry.h"
+#include "scene/Light.h"
+#include "scene/ObjectRegistry.h"
+#include "tests/anim/SplineFixtures.h"
+#include "tests/support/Capture.h"
+#include "tests/support/FakeKeys.h"
+
+#include <GLFW/glfw3.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// Remembers the steps it was given and what the GL had current at the time.
+class Probe : public SceneObject {
+public:
+    Probe(const std::string& name, const std::string& type)
+        : SceneObject(name, type, nullptr, nullptr, 0, 0, 0, 0, nullptr, false, false)
+    {
+    }
+    void update(float dt) override
+    {
+        steps.push_back(dt);
+        GLint program = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        programs.push_back(program);
+    }
+    std::vector<float> steps;
+    std::vector<GLint> programs;
+};
+
+class TestLight : public Light {
+public:
+    TestLight() : Light(nullptr, vec3(1.0f), vec3(0.0f), true) {}
+    void update(float) override {}
+    void draw(const Camera*, GBuffer*, const Camera*) override {}
+};
+
+class TimelineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerMarkerAssets();
+        Capture quiet;
+        if (!shaderRegistry.programs.count("BirdUpdateShader"))
+            shaderRegistry.add("shaders/BirdUpdateShader", "BirdUpdateShader", false, false, false, true);
+        objectRegistry.objects.clear();
+        objectRegistry.byName.clear();
+        objectRegistry.totalTime = 0.0f;
+        objectRegistry.factor = 0.0f;
+        objectRegistry.currentEpisode = 0;
+        objectRegistry.previousEpisode = -1;
+        grassPatternMode = false;
+        grassPatternIndex = 0;
+        grassHeightFactor = 1.0f;
+        roomMode = false;
+        cameraFollowsTimeline = true;
+        sunsetValue = 0.0f;
+        matrixMode = false;
+        lights = {&sun, &pointA, &pointB};
+        cameras = {&camera};
+    }
+    void TearDown() override
+    {
+        objectRegistry.objects.clear();
+        objectRegistry.byName.clear();
+        objectRegistry.previousEpisode = -1;
+        objectRegistry.totalTime = 0.0f;
+        matrixMode = false;
+    }
+
+    Probe* add(const std::string& name, const std::string& type = "Object")
+    {
+        auto* probe = new Probe(name, type);
+        objectRegistry.add(probe);
+        return probe;
+    }
+
+    // One frame of dt that starts at the given clock, coming from the episode before.
+    void frameAt(float clock, float dt, int previous)
+    {
+        objectRegistry.totalTime = clock;
+        objectRegistry.previousEpisode = previous;
+        objectRegistry.updateObjects(dt, lights, cameras);
+    }
+
+    TestLight sun, pointA, pointB;
+    Camera camera{60.0f, 1.0f, 1.0f, 500.0f, Camera::Ordinary, nullptr};
+    std::vector<Light*> lights;
+    std::vector<Camera*> cameras;
+};
+
+} // namespace
+
+TEST_F(TimelineTest, EpisodeBoundariesFactorsAndTheWrap)
+{
+    struct Case {
+        float clock, dt;
+        int episode;
+        float factor, totalAfter;
+    } cases[] = {
+        {0.0f, 2.0f, 1, 0.0f, 2.0f},          // exactly on a boundary: the later episode
+        {1.8f, 0.5f, 1, 0.1f, 2.3f},
+        {1267.0f, 1.0f, 18, 1.0f, 1268.0f},   // the very end
+        {1267.5f, 1.0f, 0, 0.0f, 0.0f},       // beyond it: the clock starts again
+        {200.0f, 1.0f, 16, 0.0f, 201.0f},
+        {27.0f, 5.0f, 11, 0.5f, 32.0f},
+    };
+    for (const Case& c : cases) {
+        frameAt(c.clock, c.dt, 0);
+        EXPECT_EQ(objectRegistry.currentEpisode, c.episode) << c.clock << " + " << c.dt;
+        EXPECT_NEAR(objectRegistry.factor, c.factor, 1e-4f) << c.clock << " + " << c.dt;
+        EXPECT_NEAR(objectRegistry.totalTime, c.totalAfter, 1e-3f);
+    }
+}
+
+TEST_F(TimelineTest, TitleCardsGrowHoldAndSinkAndAdvanceOnlyWhenTheirEpisodeBegins)
+{
+    frameAt(1.8f, 0.5f, 0);
+    EXPECT_EQ(grassHeightFactor, 1.0f) << "episode 1 holds";
+    frameAt(5.0f, 1.0f, 1);
+    EXPECT_NEAR(grassHeightFactor, 0.5f, 1e-5f) << "episode 2 sinks";
+
+    grassPatternIndex = 0;
+    frameAt(6.5f, 2.6f, 2);  // from episode 2 straight into 4
+    EXPECT_EQ(objectRegistry.currentEpisode, 4);
+    EXPECT_EQ(grassPatternIndex, 0) << "the second card belongs to episode 3 beginning";
+    frameAt(6.9f, 0.2f, 2);
+    EXPECT_EQ(grassPatternIndex, 1);
+    EXPECT_NEAR(grassHeightFactor, 0.05f, 1e-4f);
+    frameAt(16.0f, 0.5f, 6);
+    EXPECT_EQ(grassPatternIndex, 3);
+}
+
+TEST_F(TimelineTest, FirstFrameHidesAllButTheGrassOnceAndFramesTheField)
+{
+    Probe* grass = add("Grass", "Grass");
+    Probe* nest = add("BirdsNest");
+    frameAt(0.0f, 0.1f, -1);
+    EXPECT_TRUE(grassPatternMode);
+    EXPECT_TRUE(grass->visible);
+    EXPECT_FALSE(nest->visible);
+    EXPECT_FALSE(nest->active);
+    EXPECT_EQ(camera.target, vec3(0.0f, 114.0f, -85.15f));
+    EXPECT_FLOAT_EQ(camera.pitch, -1.033f);
+    EXPECT_NEAR(grassHeightFactor, 0.05f, 1e-5f);
+
+    // After the wrap the previous episode is 18: no second set-up.
+    nest->visible = nest->active = true;
+    camera.target = vec3(1.0f);
+    frameAt(1267.9f, 0.5f, 18);
+    EXPECT_EQ(objectRegistry.currentEpisode, 0);
+    EXPECT_TRUE(nest->visible);
+    EXPECT_EQ(camera.target, vec3(1.0f));
+
+    // Episode 11 beginning shows everything but the control-point markers.
+    Probe* marker = add("X_controlpoint0", "ControlPoint");
+    marker->visible = false;
+    nest->visible = false;
+    frameAt(27.0f, 0.1f, 10);
+    EXPECT_FALSE(grassPatternMode);
+    EXPECT_TRUE(nest->visible);
+    EXPECT_FALSE(marker->visible);
+    EXPECT_NEAR(camera.pitch, -0.6283185f, 1e-6f);
+}
+
+TEST_F(TimelineTest, TimeSlowsAndFreezesInEpisodesFifteenAndSixteen)
+{
+    Probe* clock = add("Clock");
+    const float dt = 0.01f;
+    struct Case {
+        float factor;
+        int episode;
+        float expectedStep;
+    } cases[] = {
+        {0.5f, 15, dt}, {0.8f, 15, dt * 0.4f}, {0.85f, 15, dt * 0.15f}, {0.89f, 15, 0.000001f},
+        {0.95f, 15, dt * 0.001f}, {0.5f, 16, dt * 0.001f}, {0.8f, 16, dt},
+    };
+    for (const Case& c : cases) {
+        const float start = c.episode == 15 ? 167.0f : 201.0f;
+        const float duration = c.episode == 15 ? 34.0f : 37.0f;
+        clock->steps.clear();
+        clock->active = true;
+        frameAt(start + c.factor * duration - dt, dt, c.episode);
+        ASSERT_EQ(objectRegistry.currentEpisode, c.episode);
+        ASSERT_EQ(clock->steps.size(), 1u);
+        EXPECT_NEAR(clock->steps[0], c.expectedStep, c.expectedStep * 1e-3f) << "episode " << c.episode << " at " << c.factor;
+    }
+    EXPECT_TRUE(matrixMode);
+}
+
+TEST_F(TimelineTest, FlocksAreHiddenEachFrameAndShareOneUpdateProgram)
+{
+    Probe* fire[3] = {add("BirdParticle_BirdsGotFire0", "BirdParticle"), add("BirdParticle_BirdsGotFire1", "BirdParticle"),
+                      add("BirdParticle_BirdsGotFire2", "BirdParticle")};
+    Probe* nestFlock = add("BirdParticle_BirdsNestOut", "BirdParticle");
+    Probe* light = add("BillBoardLight3", "BillBoard");
+    pointA.enabled = pointB.enabled = true;
+
+    shaderSwitchCount = 0;
+    frameAt(100.0f, 0.02f, 13);
+    EXPECT_EQ(shaderSwitchCount, 1) << "made current once, before the first flock";
+    const GLint update = GLint(shaderRegistry.get("BirdUpdateShader")->program);
+    for (Probe* f : fire) {
+        EXPECT_TRUE(f->visible);
+        ASSERT_EQ(f->programs.size(), 1u);
+        EXPECT_EQ(f->programs[0], update);
+    }
+    EXPECT_FALSE(nestFlock->visible) << "not an episode-13 flock";
+    EXPECT_TRUE(nestFlock->steps.empty());
+    EXPECT_FALSE(light->visible);
+    EXPECT_FALSE(pointA.enabled);
+    EXPECT_TRUE(sun.enabled);
+    GLint current = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(current, 0);
+
+    frameAt(130.0f, 0.02f, 14);
+    EXPECT_TRUE(light->visible);
+    EXPECT_TRUE(pointA.enabled && pointB.enabled);
+}
+
+TEST_F(TimelineTest, CameraFollowsItsSplineOnlyWhileTheTimelineHasIt)
+{
+    SplineWorkspace workspace;
+    SplinePoint p;
+    std::vector<SplinePoint> points;
+    for (int i = 0; i < 4; ++i) {
+        p.position = vec3(10.0f * i, 20.0f, -5.0f);
+        p.rotation = vec3(0.0f, 90.0f, -30.0f);
+        p.scale = vec3(1.0f);
+        points.push_back(p);
+    }
+    Capture quiet;
+    objectRegistry.add(workspace.splineThrough("Spline_Camera_BirdsNestOut", points).release());
+
+    frameAt(37.0f, 0.0f, 11);  // episode 12 at factor 0
+    EXPECT_EQ(camera.target, vec3(0.0f, 20.0f, -5.0f));
+    EXPECT_NEAR(camera.pitch, -30.0f * 0.017453293f, 1e-6f);
+    EXPECT_NEAR(camera.yaw, 90.0f * 0.017453293f + 3.1415927f, 1e-5f);
+    EXPECT_TRUE(camera.dirty);
+    EXPECT_EQ(sun.color, vec3(1.0f));
+    EXPECT_FLOAT_EQ(sun.intensity, 1.0f);
+
+    cameraFollowsTimeline = false;
+    camera.target = vec3(7.0f);
+    frameAt(57.0f, 0.0f, 12);
+    EXPECT_EQ(camera.target, vec3(7.0f));
+    EXPECT_EQ(sun.color, vec3(1.0f)) << "the sun follows the sunset value, 0";
+}
+
+TEST_F(TimelineTest, SunsetKeysMoveTheSunWhileTheCameraIsFree)
+{
+    FakeKeys keys;
+    Probe* horizon = add("BillBoardHorizonProbe");
+    (void)horizon;
+    keys.keys = {GLFW_KEY_I, GLFW_KEY_KP_ADD};
+    frameAt(3.0f, 2.0f, 1);  // title cards: the keys act
+    EXPECT_NEAR(sunsetValue, 0.5f, 1e-6f);
+    EXPECT_NEAR(sun.color.y, 0.85f, 1e-6f);
+    EXPECT_NEAR(sun.color.z, 0.5f, 1e-6f);
+    EXPECT_NEAR(sun.intensity, 0.5f, 1e-6f);
+    keys.keys = {GLFW_KEY_I, GLFW_KEY_MINUS};
+    frameAt(3.0f, 1.0f, 1);
+    EXPECT_NEAR(sunsetValue, 0.25f, 1e-6f);
+    keys.keys = {GLFW_KEY_KP_ADD};  // without I nothing moves
+    frameAt(3.0f, 1.0f, 1);
+    EXPECT_NEAR(sunsetValue, 0.25f, 1e-6f);
+}
+
+TEST_F(TimelineTest, FireGroupTurnsTheStatueItsFiresAndTheFlockSplines)
+{
+    SplineWorkspace workspace;
+    Probe* statue = add("ThreeBitches");
+    statue->position = vec3(-45.0f, 5.6f, 26.0f);
+    Probe* fire = add("BillBoardFireThreeBitches0");
+    fire->position = vec3(-40.0f, 17.5f, 26.0f);
+    Capture quiet;
+    Spline* splines[3];
+    for (int i = 0; i < 3; ++i) {
+        std::vector<SplinePoint> points;
+        for (int k = 0; k < 5; ++k) {
+            SplinePoint p;
+            p.position = vec3(-35.0f + k, 15.0f, 26.0f);
+            p.scale = vec3(2.0f);
+            points.push_back(p);
+        }
+        splines[i] = workspace.splineThrough("Spline_Bird_BirdsGotFire" + std::to_string(i), points, true).release();
+        objectRegistry.add(splines[i]);
+    }
+    const SplinePoint lastBefore = splines[0]->curve[255];
+
+    objectRegistry.rotateFireGroup(90.0f);
+    EXPECT_FLOAT_EQ(statue->rotation.y, 90.0f);
+    EXPECT_TRUE(statue->dirty);
+    // -90 degrees about the statue's vertical axis: +x of the statue goes to -z... (x, z) -> (-z, x)
+    EXPECT_NEAR(fire->position.x, -45.0f, 1e-4f);
+    EXPECT_NEAR(fire->position.z, 26.0f + 5.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(fire->position.y, 17.5f);
+    for (Spline* s : splines) {
+        const SceneObject* first = objectRegistry.getObject(s->name + "_controlpoint0");
+        ASSERT_NE(first, nullptr);
+        EXPECT_NEAR(first->position.x, -45.0f, 1e-4f);
+        EXPECT_NEAR(first->position.z, 36.0f, 1e-4f);
+        EXPECT_EQ(s->controlPoints[0].position, first->position) << "copied into the control points";
+        EXPECT_EQ(s->controlPoints[2].position, vec3(-33.0f, 15.0f, 26.0f)) << "only the first two turn";
+        EXPECT_NEAR(s->curve[0].position.z, 36.0f, 1e-3f) << "the curve's start was recomputed";
+    }
+    EXPECT_EQ(splines[0]->curve[255].position, lastBefore.position) << "a partial recompute leaves the end";
+}
