@@ -1,4 +1,5 @@
 #include "anim/Bird.h"
+#include "app/Manifest.h"
 #include "app/math/Camera.h"
 #include "gl/ShaderProgram.h"
 #include "gl/ShaderRegistry.h"
@@ -36,28 +37,25 @@ void registerLineSpline(const std::string& name, float width)
                                    GL_CLAMP_TO_EDGE, GL_LINEAR, GL_LINEAR, false);
 }
 
-// Small orange squares with a soft top stand in for the fire frames.
+// The shipped fire frames, from the build folder's resources.
 void registerFireFrames()
 {
-    if (textureRegistry.textures.count("OrangeFireTexture000"))
-        return;
-    std::vector<float> flame;
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 4; ++x)
-            flame.insert(flame.end(), {1.0f, 0.5f, 0.1f, y < 6 ? 1.0f : 0.0f});
-    for (int n = 0; n <= 160; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "OrangeFireTexture%03d", n);
-        textureRegistry.addDataTexture(flame.data(), name, "diffuse", GL_TEXTURE_2D, 4, 8, 0, GL_RGBA8, GL_RGBA,
-                                       GL_REPEAT, GL_LINEAR, GL_LINEAR, false);
-    }
+    for (const TextureRow& r : textureManifest())
+        if (r.name.rfind("OrangeFireTexture", 0) == 0 && !textureRegistry.textures.count(r.name))
+            textureRegistry.add(r.path, r.name, r.type, r.target, r.unit, r.wrap, r.magFilter, r.minFilter, r.mipmaps,
+                                r.srgb);
 }
+
+} // namespace
+
+namespace {
 
 class BirdTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         registerMatrixTextures();
+        Capture quietLoad;
         registerFireFrames();
         registerLineSpline("Spline_Bird_LineSplineTexture", 0.0f);
         registerLineSpline("Spline_Bird_WideSplineTexture", 6.0f);
