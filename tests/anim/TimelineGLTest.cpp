@@ -21,8 +21,8 @@ namespace {
 // Remembers the steps it was given and what the GL had current at the time.
 class Probe : public SceneObject {
 public:
-    Probe(const std::string& name, const std::string& type)
-        : SceneObject(name, type, nullptr, nullptr, 0, 0, 0, 0, nullptr, false, false)
+    Probe(const std::string& objectName, const std::string& objectType)
+        : SceneObject(objectName, objectType, nullptr, nullptr, 0, 0, 0, 0, nullptr, false, false)
     {
     }
     void update(float dt) override
