@@ -39,6 +39,7 @@ public:
 class TestLight : public Light {
 public:
     TestLight() : Light(nullptr, vec3(1.0f), vec3(0.0f), true) {}
+    virtual ~TestLight() = default;
     void update(float) override {}
     void draw(const Camera*, GBuffer*, const Camera*) override {}
 };
