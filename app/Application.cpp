@@ -5,7 +5,7 @@
 #include "app/GLCheck.h"
 #include "app/GlfwKeyInput.h"
 #include "app/KeyCallback.h"
-#include "app/Manifest.h"
+#include "app/Startup.h"
 #include "app/math/Camera.h"
 #include "app/math/FreeCameraControl.h"
 #include "gl/ShaderProgram.h"
@@ -44,27 +44,6 @@ Size desktopSize()
     return {mode->width, mode->height};
 }
 
-GLFWwindow* openWindow(Size size, bool fullscreen)
-{
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    glfwWindowHint(GLFW_STENCIL_BITS, 8);
-    GLFWmonitor* monitor = fullscreen ? glfwGetPrimaryMonitor() : nullptr;
-    return glfwCreateWindow(size.width, size.height, "Quillmere", monitor, nullptr);
-}
-
-// One loading phase framed by its console lines; every phase ends with checkGLError.
-template <typename Load>
-void loadingPhase(const char* opening, const char* closing, Load load)
-{
-    std::cout << opening << std::flush;
-    load();
-    checkGLError();
-    std::cout << closing << std::flush;
-}
-
 } // namespace
 
 int runQuillmere(int argc, char** argv)
@@ -78,21 +57,10 @@ int runQuillmere(int argc, char** argv)
     std::cout << "Resolution: " << desktop.width << " " << desktop.height << std::endl;
     const Size window = fullscreen ? desktop : Size{desktop.width - 10, desktop.height - 40};
 
-    GLFWwindow* glfwWindow = openWindow(window, fullscreen);
-    if (!glfwWindow) {
-        std::cerr << "Failed to initialize OpenGL window." << std::endl;
-        glfwTerminate();
-        return 1;
-    }
-    glfwMakeContextCurrent(glfwWindow);
-    glfwSetInputMode(glfwWindow, GLFW_CURSOR, fullscreen ? GLFW_CURSOR_DISABLED : GLFW_CURSOR_NORMAL);
-
-    if (!checkCurrentContext(glfwGetWindowAttrib(glfwWindow, GLFW_CONTEXT_VERSION_MAJOR),
-                             glfwGetWindowAttrib(glfwWindow, GLFW_CONTEXT_VERSION_MINOR))) {
-        std::cerr << "Error: initializing flextGL" << std::endl;
-        return 1;
-    }
-    glGetError();
+    int failure = 0;
+    GLFWwindow* glfwWindow = openDemoWindow(window.width, window.height, fullscreen, &failure);
+    if (!glfwWindow)
+        return failure;
 
     glfwSetWindowTitle(glfwWindow, "Quillmere");
     glfwSetKeyCallback(glfwWindow, keyCallback);
@@ -103,17 +71,12 @@ int runQuillmere(int argc, char** argv)
 
     glEnable(GL_CULL_FACE);
 
-    loadingPhase("Load Textures started ... ", "Finished\n", loadTextures);
-    loadingPhase("Load Shader started ... \n", "Finished\n\n", loadShaders);
-    loadingPhase("Load Models started ... \n", "Finished\n\n", loadModels);
+    loadAssets();
 
     // Held for the rest of the run and released at process exit, like the registries.
     static FrameComposition composition;
-    std::cout << "Init Objects started ... " << std::endl;
-    composition.create(window.width, window.height);
+    createFrameObjects(composition, window.width, window.height);
     Camera* mainCamera = composition.mainCamera();
-    checkGLError();
-    std::cout << "Finished" << std::endl;
     std::cout << "Initialisation finished in " << glfwGetTime() << "\n" << std::flush;
 
     FrameClock clock;

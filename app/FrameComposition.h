@@ -1,10 +1,23 @@
 #pragma once
-// What the frame loop leaves open: the creation phase that builds the frame's objects, and
-// the body of every frame between taking the time and swapping the buffers.
+// What the frame loop leaves open: the creation phase that builds the render targets, the
+// scene and the picture room, and the body of every frame: update, the mirrored view, the
+// main view, and the presentation of one image in the window.
+#include <memory>
+
 class Camera;
+class GBuffer;
+class PictureRoom;
+class Scene;
+
+// Which image reaches the window: 0 the finished picture; 1 to 4 the G-buffer's position,
+// diffuse, specular and normal targets; 5 the ambient occlusion; 6 the shadow map.
+extern int displayMode;
 
 class FrameComposition {
 public:
+    FrameComposition();
+    ~FrameComposition();
+
     // Builds the render targets and the scene for a window of this size.
     void create(int width, int height);
     // Updates and renders one frame of dt seconds into the window.
@@ -13,10 +26,19 @@ public:
     void overlay(int fps);
 
     // The camera the free-camera controller flies; null until the scene exists.
-    Camera* mainCamera() const { return camera; }
+    Camera* mainCamera() const;
+
+    // Plays the music on the sound device; the recorder renders slower than real time and
+    // muxes the music in afterwards, so it keeps the device silent.
+    bool liveAudio = true;
+
+    std::unique_ptr<GBuffer> mainGBuffer;
+    std::unique_ptr<GBuffer> reflectionGBuffer;
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<PictureRoom> pictureRoom;
 
 private:
-    int windowWidth = 0;
-    int windowHeight = 0;
-    Camera* camera = nullptr;
+    // One view: geometry into the G-buffer, then its lights and the transparent objects.
+    void renderView(GBuffer& gBuffer, bool reflectionMode);
+    void present(GBuffer& shown, float dt);
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 class Camera;
+class GBuffer;
 class Light;
 class Model;
 class SceneObject;
@@ -28,6 +29,10 @@ public:
     std::vector<SceneObject*> getObjectsByType(const std::string& text, bool partial) const;
     // Deletes every object with exactly this name; returns how many went.
     int removeObjects(const std::string& name);
+
+    // Draws the opaque objects of one view in list order, switching program and vertex array
+    // only when they change; flocks and billboards are left to the transparent pass.
+    void drawAll(Camera& camera, bool matrixMode, bool reflectionMode, GBuffer* reflectionGBuffer, bool shadowMode);
 
     // The timeline, once per frame before anything is drawn: advances the clock, plays the
     // current episode, flies the main camera (cameras[0]), sets the sun (lights[0]) and updates

@@ -1,14 +1,22 @@
-// model-preview: renders a Wavefront OBJ with its texture from four sides into one PNG, so a
-// person can look at generated models without running the demo. Back faces are culled as in
-// the engine, so wrongly wound triangles show as holes.
+// model-preview: renders a Wavefront OBJ, or any other model file Assimp reads (COLLADA node
+// hierarchies included), with its texture from four sides into one PNG, so a person can look
+// at generated models without running the demo. Back faces are culled as in the engine, so
+// wrongly wound triangles show as holes.
 //
-//   model-preview MODEL.obj TEXTURE.png OUT.png [--focus X Y Z RADIUS] [--mark X Y Z]...
+//   model-preview MODEL TEXTURE.png OUT.png [--focus X Y Z RADIUS] [--mark X Y Z]...
+//                 [--texture2 PNG] [--rotate-x DEGREES] [--scale X Y Z]
 //
 // --focus frames a sphere instead of the whole model; --mark draws a red dot (seen through the
-// model) at a model-space point, to check where fires or other attachments sit.
+// model) at a model-space point, to check where fires or other attachments sit. For files read
+// through Assimp, --texture2 gives the meshes of the second and later materials their own
+// texture, cut out where its alpha is below one half and drawn from both sides (leaf cards);
+// --rotate-x and --scale place the model as the scene does (a z-up tree: -90 and its scale).
 // Needs an X display; run it under xvfb-run -a -s "-screen 0 1280x720x24".
 #include "content/ImageWriter.h"
 
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
 #include <epoxy/gl.h>
 #include <GLFW/glfw3.h>
 #include <glm/geometric.hpp>
@@ -93,6 +101,54 @@ bool loadObj(const std::string& path, std::vector<Vertex>& out)
     return !out.empty();
 }
 
+// Every mesh of every node, moved by the node's transformation and those above it, as the
+// importer delivers it to the engine (tangents computed, triangulated). Vertices of meshes
+// with material index 1 or more go to `second`.
+bool loadWithAssimp(const std::string& path, const glm::mat4& placement, std::vector<Vertex>& first,
+                    std::vector<Vertex>& second)
+{
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path, aiProcess_CalcTangentSpace | aiProcess_Triangulate);
+    if (!scene || !scene->mRootNode) {
+        std::cerr << "model-preview: can't read " << path << ": " << importer.GetErrorString() << std::endl;
+        return false;
+    }
+    struct Visit {
+        const aiNode* node;
+        glm::mat4 parent;
+    };
+    std::vector<Visit> pending{{scene->mRootNode, placement}};
+    while (!pending.empty()) {
+        const Visit visit = pending.back();
+        pending.pop_back();
+        glm::mat4 local(1.0f);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                local[c][r] = visit.node->mTransformation[unsigned(r)][unsigned(c)];
+        const glm::mat4 world = visit.parent * local;
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world)));
+        for (unsigned int m = 0; m < visit.node->mNumMeshes; ++m) {
+            const aiMesh& mesh = *scene->mMeshes[visit.node->mMeshes[m]];
+            std::vector<Vertex>& out = mesh.mMaterialIndex > 0 ? second : first;
+            for (unsigned int f = 0; f < mesh.mNumFaces; ++f) {
+                if (mesh.mFaces[f].mNumIndices != 3)
+                    continue;
+                for (unsigned int k = 0; k < 3; ++k) {
+                    const unsigned int i = mesh.mFaces[f].mIndices[k];
+                    const aiVector3D& p = mesh.mVertices[i];
+                    const aiVector3D n = mesh.HasNormals() ? mesh.mNormals[i] : aiVector3D(0.0f, 1.0f, 0.0f);
+                    const aiVector3D t = mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][i] : aiVector3D();
+                    out.push_back({glm::vec3(world * glm::vec4(p.x, p.y, p.z, 1.0f)),
+                                   glm::normalize(normalMatrix * glm::vec3(n.x, n.y, n.z)), glm::vec2(t.x, t.y)});
+                }
+            }
+        }
+        for (unsigned int c = 0; c < visit.node->mNumChildren; ++c)
+            pending.push_back({visit.node->mChildren[c], world});
+    }
+    return !first.empty() || !second.empty();
+}
+
 // RGBA pixels, bottom row first as GL wants them.
 bool loadPng(const std::string& path, int& width, int& height, std::vector<unsigned char>& pixels)
 {
@@ -161,14 +217,18 @@ in vec2 texCoord;
 uniform sampler2D diffuse;
 uniform vec3 tint;
 uniform bool textured;
+uniform bool cutOut;
 out vec4 colour;
 void main()
 {
+    vec4 texel = texture(diffuse, texCoord);
+    if (cutOut && texel.a < 0.5)
+        discard;
     vec3 n = normalize(worldNormal);
     vec3 sun = normalize(vec3(-0.4, 0.7, 0.5));
     float direct = max(dot(n, sun), 0.0);
     vec3 ambient = mix(vec3(0.16, 0.15, 0.13), vec3(0.3, 0.34, 0.42), 0.5 + 0.5 * n.y);
-    vec3 albedo = textured ? texture(diffuse, texCoord).rgb : tint;
+    vec3 albedo = textured ? texel.rgb : tint;
     colour = vec4(albedo * (ambient + vec3(1.0, 0.97, 0.9) * direct), 1.0);
 }
 )";
@@ -261,7 +321,8 @@ const View Views[Columns * Rows] = {{30.0f, 18.0f}, {150.0f, 8.0f}, {260.0f, 48.
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        std::cerr << "usage: model-preview MODEL.obj TEXTURE.png OUT.png [--focus X Y Z RADIUS] [--mark X Y Z]..."
+        std::cerr << "usage: model-preview MODEL TEXTURE.png OUT.png [--focus X Y Z RADIUS] [--mark X Y Z]..."
+                     " [--texture2 PNG] [--rotate-x DEGREES] [--scale X Y Z]"
                   << std::endl;
         return 2;
     }
@@ -269,9 +330,19 @@ int main(int argc, char** argv)
     glm::vec3 focus(0.0f);
     float focusRadius = 1.0f;
     std::vector<glm::vec3> marks;
+    std::string secondTexture;
+    float rotateX = 0.0f;
+    glm::vec3 scale(1.0f);
     for (int i = 4; i < argc; ++i) {
         const std::string flag = argv[i];
-        if (flag == "--focus" && i + 4 < argc) {
+        if (flag == "--texture2" && i + 1 < argc) {
+            secondTexture = argv[++i];
+        } else if (flag == "--rotate-x" && i + 1 < argc) {
+            rotateX = std::stof(argv[++i]);
+        } else if (flag == "--scale" && i + 3 < argc) {
+            scale = {std::stof(argv[i + 1]), std::stof(argv[i + 2]), std::stof(argv[i + 3])};
+            i += 3;
+        } else if (flag == "--focus" && i + 4 < argc) {
             focus = {std::stof(argv[i + 1]), std::stof(argv[i + 2]), std::stof(argv[i + 3])};
             focusRadius = std::stof(argv[i + 4]);
             focused = true;
@@ -286,20 +357,32 @@ int main(int argc, char** argv)
     }
 
     std::vector<Vertex> vertices;
+    std::vector<Vertex> cutOutVertices;
     int texWidth = 0, texHeight = 0;
     std::vector<unsigned char> texels;
-    if (!loadObj(argv[1], vertices) || !loadPng(argv[2], texWidth, texHeight, texels))
+    int texWidth2 = 0, texHeight2 = 0;
+    std::vector<unsigned char> texels2;
+    const std::string modelPath = argv[1];
+    const bool obj = modelPath.size() >= 4 && modelPath.compare(modelPath.size() - 4, 4, ".obj") == 0;
+    const glm::mat4 placement =
+        glm::scale(glm::rotate(glm::mat4(1.0f), glm::radians(rotateX), glm::vec3(1.0f, 0.0f, 0.0f)), scale);
+    if (!(obj ? loadObj(modelPath, vertices) : loadWithAssimp(modelPath, placement, vertices, cutOutVertices)) ||
+        !loadPng(argv[2], texWidth, texHeight, texels))
+        return 1;
+    if (!secondTexture.empty() && !loadPng(secondTexture, texWidth2, texHeight2, texels2))
         return 1;
 
     glm::vec3 low(1e30f), high(-1e30f);
-    for (const Vertex& v : vertices) {
-        low = glm::min(low, v.position);
-        high = glm::max(high, v.position);
-    }
+    for (const std::vector<Vertex>* set : {&vertices, &cutOutVertices})
+        for (const Vertex& v : *set) {
+            low = glm::min(low, v.position);
+            high = glm::max(high, v.position);
+        }
     const glm::vec3 centre = focused ? focus : 0.5f * (low + high);
     const float radius = focused ? focusRadius : 0.5f * glm::length(high - low);
-    std::cout << "model-preview: " << vertices.size() / 3 << " triangles, box (" << low.x << ", " << low.y << ", "
-              << low.z << ") to (" << high.x << ", " << high.y << ", " << high.z << ")" << std::endl;
+    std::cout << "model-preview: " << (vertices.size() + cutOutVertices.size()) / 3 << " triangles, box (" << low.x
+              << ", " << low.y << ", " << low.z << ") to (" << high.x << ", " << high.y << ", " << high.z << ")"
+              << std::endl;
 
     if (!glfwInit()) {
         std::cerr << "model-preview: GLFW could not initialise (is there an X display?)" << std::endl;
@@ -321,6 +404,8 @@ int main(int argc, char** argv)
     const GLuint markProgram = link(MarkVertex, MarkFragment);
     const GLuint modelVao = uploadVertices(vertices);
     const GLuint texture = uploadTexture(texWidth, texHeight, texels);
+    const GLuint cutOutVao = cutOutVertices.empty() ? 0 : uploadVertices(cutOutVertices);
+    const GLuint texture2 = texels2.empty() ? texture : uploadTexture(texWidth2, texHeight2, texels2);
     std::vector<Vertex> markVertices;
     for (const glm::vec3& m : marks)
         markVertices.push_back({m, glm::vec3(0.0f), glm::vec2(0.0f)});
@@ -365,8 +450,18 @@ int main(int argc, char** argv)
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
         glUniform1i(glGetUniformLocation(modelProgram, "textured"), 1);
+        glUniform1i(glGetUniformLocation(modelProgram, "cutOut"), 0);
         glBindVertexArray(modelVao);
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
+        if (cutOutVao) {
+            glBindTexture(GL_TEXTURE_2D, texture2);
+            glUniform1i(glGetUniformLocation(modelProgram, "cutOut"), 1);
+            glDisable(GL_CULL_FACE);
+            glBindVertexArray(cutOutVao);
+            glDrawArrays(GL_TRIANGLES, 0, GLsizei(cutOutVertices.size()));
+            glEnable(GL_CULL_FACE);
+            glUniform1i(glGetUniformLocation(modelProgram, "cutOut"), 0);
+        }
         if (showGround && direction.y > 0.0f) {
             glUniform1i(glGetUniformLocation(modelProgram, "textured"), 0);
             glUniform3f(glGetUniformLocation(modelProgram, "tint"), 0.3f, 0.5f, 0.2f);

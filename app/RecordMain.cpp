@@ -1,0 +1,6 @@
+#include "app/Recorder.h"
+
+int main(int argc, char** argv)
+{
+    return runRecorder(argc, argv);
+}

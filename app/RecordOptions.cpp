@@ -1,0 +1,129 @@
+#include "app/RecordOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+bool parseNumber(const std::string& text, double& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text.c_str(), &end);
+    return errno == 0 && end && *end == '\0' && std::isfinite(value);
+}
+
+bool parseSize(const std::string& text, int& width, int& height)
+{
+    const size_t x = text.find('x');
+    double w = 0.0, h = 0.0;
+    if (x == std::string::npos || !parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h))
+        return false;
+    // Even sizes, as the video encoder's colour subsampling wants them.
+    if (w < 16 || h < 16 || w > 7680 || h > 4320 || w != std::floor(w) || h != std::floor(h) ||
+        static_cast<int>(w) % 2 || static_cast<int>(h) % 2)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+} // namespace
+
+std::string recordUsage()
+{
+    return "usage: quillmere-record [options] OUTPUT\n"
+           "Renders the film frame by frame at a fixed step, as fast as the machine allows, and\n"
+           "writes an MP4 video (H.264 and AAC, through ffmpeg) or PNG stills.\n"
+           "  --size WxH       frame size, even numbers (default 640x360)\n"
+           "  --fps N          frames per demo second (default 24)\n"
+           "  --from S         first demo second to record (default 0); the film before it\n"
+           "                   is updated without drawing\n"
+           "  --to S           demo second to stop at (default 300)\n"
+           "  --stills T1,T2   write PNG stills at these demo seconds instead of a video; with\n"
+           "                   one time OUTPUT is that still, with several a contact sheet\n"
+           "  --help           this text\n"
+           "Run it from the build folder, where shaders/ and resources/ are.\n";
+}
+
+bool parseRecordOptions(int argc, const char* const* argv, RecordOptions& options, std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string text;
+        double number = 0.0;
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--size") {
+            if (!value(text))
+                return false;
+            if (!parseSize(text, options.width, options.height)) {
+                error = "--size wants WxH with even numbers from 16x16, for example 640x360";
+                return false;
+            }
+        } else if (arg == "--fps") {
+            if (!value(text))
+                return false;
+            if (!parseNumber(text, number) || number < 1 || number > 240 || number != std::floor(number)) {
+                error = "--fps wants a whole number from 1 to 240";
+                return false;
+            }
+            options.fps = static_cast<int>(number);
+        } else if (arg == "--from" || arg == "--to") {
+            if (!value(text))
+                return false;
+            if (!parseNumber(text, number) || number < 0) {
+                error = arg + " wants a number of demo seconds, 0 or more";
+                return false;
+            }
+            (arg == "--from" ? options.from : options.to) = number;
+        } else if (arg == "--stills") {
+            if (!value(text))
+                return false;
+            std::istringstream list(text);
+            std::string item;
+            while (std::getline(list, item, ',')) {
+                if (!parseNumber(item, number) || number < 0) {
+                    error = "--stills wants demo seconds separated by commas, for example 3,30.5,90";
+                    return false;
+                }
+                options.stills.push_back(number);
+            }
+            if (options.stills.empty()) {
+                error = "--stills wants at least one time";
+                return false;
+            }
+        } else if (!arg.empty() && arg[0] == '-') {
+            error = "unknown option " + arg;
+            return false;
+        } else if (options.output.empty()) {
+            options.output = arg;
+        } else {
+            error = "only one output path, not also " + arg;
+            return false;
+        }
+    }
+    if (options.help)
+        return true;
+    if (options.output.empty()) {
+        error = "an output path is needed";
+        return false;
+    }
+    if (options.stills.empty() && options.to <= options.from) {
+        error = "--to must be after --from";
+        return false;
+    }
+    return true;
+}

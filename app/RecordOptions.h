@@ -1,0 +1,21 @@
+#pragma once
+// The recorder's command line: what to capture, at which size and rate, and where to.
+#include <string>
+#include <vector>
+
+struct RecordOptions {
+    int width = 640;
+    int height = 360;
+    int fps = 24;
+    double from = 0.0;   // demo seconds; the time before it is updated without drawing
+    double to = 300.0;
+    std::vector<double> stills;  // when given, PNG stills instead of a video
+    std::string output;
+    bool help = false;
+};
+
+// Parses argv[1..]; on a mistake returns false with a one-line reason in error.
+bool parseRecordOptions(int argc, const char* const* argv, RecordOptions& options, std::string& error);
+
+// The --help text.
+std::string recordUsage();

@@ -1,0 +1,193 @@
+#include "app/Recorder.h"
+
+#include "app/FrameComposition.h"
+#include "app/GLCheck.h"
+#include "app/RecordOptions.h"
+#include "app/Startup.h"
+#include "app/VideoEncoder.h"
+#include "content/ImageWriter.h"
+#include "gl/ShaderProgram.h"
+#include "render/Scene.h"
+#include "scene/ObjectRegistry.h"
+
+#include <GLFW/glfw3.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <vector>
+
+namespace {
+
+const char* const kMusicPath = "resources/sounds/Soundtrack.mp3";
+// Demo time at which the timeline starts the music.
+constexpr double kMusicStart = 12.0;
+
+// The window's picture, bottom row first.
+std::vector<uint8_t> readWindow(int width, int height)
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// An image of `scale` times smaller, top row first, opaque.
+Image toImage(const std::vector<uint8_t>& rgba, int width, int height, int scale)
+{
+    Image image(width / scale, height / scale, 3);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < scale; ++dy)
+                    for (int dx = 0; dx < scale; ++dx) {
+                        const int sy = height - 1 - (y * scale + dy);
+                        sum += rgba[(static_cast<size_t>(sy) * width + x * scale + dx) * 4 + c];
+                    }
+                image.at(x, y)[c] = static_cast<uint8_t>(sum / (scale * scale));
+            }
+    return image;
+}
+
+class Progress {
+public:
+    explicit Progress(long total) : frames(total), begin(std::chrono::steady_clock::now()) {}
+    void show(long done)
+    {
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        const double rate = elapsed > 0.0 ? done / elapsed : 0.0;
+        const long left = rate > 0.0 ? static_cast<long>((frames - done) / rate) : 0;
+        const int width = 30;
+        const int filled = frames > 0 ? static_cast<int>(width * done / frames) : width;
+        std::fprintf(stderr, "\r[%s%s] %ld/%ld frames  %.2f fps  %ldm%02lds left ", std::string(filled, '#').c_str(),
+                     std::string(width - filled, ' ').c_str(), done, frames, rate, left / 60, left % 60);
+        if (done == frames)
+            std::fprintf(stderr, "\n");
+        std::fflush(stderr);
+    }
+
+private:
+    long frames;
+    std::chrono::steady_clock::time_point begin;
+};
+
+} // namespace
+
+int runRecorder(int argc, char** argv)
+{
+    RecordOptions options;
+    std::string error;
+    if (!parseRecordOptions(argc, argv, options, error)) {
+        std::cerr << "quillmere-record: " << error << "\n" << recordUsage();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << recordUsage();
+        return 0;
+    }
+    // A dead ffmpeg must be an error to report, not a signal that ends us silently.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    glfwInit();
+    glfwSetTime(0.0);
+    int failure = 0;
+    GLFWwindow* window = openDemoWindow(options.width, options.height, false, &failure);
+    if (!window)
+        return failure;
+    glEnable(GL_CULL_FACE);
+    loadAssets();
+    static FrameComposition composition;
+    composition.liveAudio = false;
+    createFrameObjects(composition, options.width, options.height);
+
+    const double step = 1.0 / options.fps;
+    std::vector<double> stills = options.stills;
+    std::sort(stills.begin(), stills.end());
+    const long first = stills.empty() ? std::lround(options.from * options.fps) : 0;
+    const long last = stills.empty() ? std::lround(options.to * options.fps)
+                                     : std::lround(stills.back() * options.fps) + 1;
+
+    VideoEncoder encoder;
+    if (stills.empty()) {
+        const double length = static_cast<double>(last - first) / options.fps;
+        const bool music = options.to > kMusicStart;
+        if (!encoder.start(options.output, options.width, options.height, options.fps, length,
+                           music ? kMusicPath : "", kMusicStart - static_cast<double>(first) / options.fps, error)) {
+            std::cerr << "quillmere-record: " << error << std::endl;
+            glfwTerminate();
+            return 1;
+        }
+    }
+
+    std::vector<Image> captured;
+    size_t nextStill = 0;
+    Progress progress(stills.empty() ? last - first : static_cast<long>(stills.size()));
+    for (long k = 0; k < last; ++k) {
+        // The step that puts the demo clock exactly on k / fps, so that nothing drifts over
+        // thousands of frames and a still at an episode's first second shows that episode.
+        const float dt = k == 0 ? 0.0f : static_cast<float>(static_cast<double>(k) * step) - objectRegistry.totalTime;
+        glfwSetTime(static_cast<double>(k) * step);
+        shaderSwitchCount = 0;
+        const bool still = nextStill < stills.size() && std::lround(stills[nextStill] * options.fps) == k;
+        if (k < first || (!stills.empty() && !still)) {
+            composition.scene->updateScene(dt);  // on the way to the first frame: no drawing
+            continue;
+        }
+        composition.frame(dt);
+        checkGLError();
+        const std::vector<uint8_t> pixels = readWindow(options.width, options.height);
+        glfwSwapBuffers(window);
+        glfwPollEvents();
+        if (!stills.empty()) {
+            captured.push_back(toImage(pixels, options.width, options.height, stills.size() > 1 ? 2 : 1));
+            std::cout << "Still at " << stills[nextStill] << " s: episode " << objectRegistry.currentEpisode
+                      << std::endl;
+            while (nextStill < stills.size() && std::lround(stills[nextStill] * options.fps) == k)
+                ++nextStill;
+            progress.show(static_cast<long>(nextStill));
+        } else {
+            if (!encoder.writeFrame(pixels.data())) {
+                encoder.finish(error);
+                std::cerr << "\nquillmere-record: ffmpeg stopped taking frames; nothing was written" << std::endl;
+                glfwTerminate();
+                return 1;
+            }
+            progress.show(k + 1 - first);
+        }
+    }
+
+    bool written = true;
+    if (stills.empty()) {
+        written = encoder.finish(error);
+    } else if (captured.size() == 1) {
+        written = writePng(options.output, captured[0]);
+    } else {
+        // A contact sheet, five stills to a row.
+        const int columns = std::min<int>(5, static_cast<int>(captured.size()));
+        const int rows = static_cast<int>((captured.size() + columns - 1) / columns);
+        const int cellWidth = captured[0].width, cellHeight = captured[0].height;
+        Image sheet(columns * cellWidth, rows * cellHeight, 3);
+        for (size_t i = 0; i < captured.size(); ++i)
+            for (int y = 0; y < cellHeight; ++y)
+                for (int x = 0; x < cellWidth; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        sheet.at(static_cast<int>(i % columns) * cellWidth + x,
+                                 static_cast<int>(i / columns) * cellHeight + y)[c] = captured[i].at(x, y)[c];
+        written = writePng(options.output, sheet);
+        if (!written)
+            error = "cannot write " + options.output;
+    }
+    glfwTerminate();
+    if (!written) {
+        std::cerr << "quillmere-record: " << error << std::endl;
+        return 1;
+    }
+    std::cout << "Wrote " << options.output << std::endl;
+    return 0;
+}

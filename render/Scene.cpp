@@ -1,0 +1,173 @@
+#include "render/Scene.h"
+
+#include "anim/Bird.h"
+#include "app/Globals.h"
+#include "app/KeyInput.h"
+#include "app/math/Camera.h"
+#include "gl/GBuffer.h"
+#include "gl/ModelRegistry.h"
+#include "gl/ShaderProgram.h"
+#include "scene/DirectionalLight.h"
+#include "scene/ObjectRegistry.h"
+#include "scene/PointLight.h"
+
+#include <GLFW/glfw3.h>
+#include <epoxy/gl.h>
+
+#include <iostream>
+
+namespace {
+
+// The horizon strip stands this far ahead of the viewer, its lower edge on the water.
+constexpr float kHorizonDistance = 400.0f / 1.1f;
+
+double now()
+{
+    return glfwGetTime();
+}
+
+void timingLine(const char* operation, bool reflectionMode, double start)
+{
+    std::cout << operation << reflectionMode << " | " << (now() - start) * 1000.0 << " ms " << std::endl;
+}
+
+} // namespace
+
+Scene::~Scene() = default;
+
+Camera* Scene::passCamera(bool reflectionMode) const
+{
+    return cameras[reflectionMode ? 1 : 0].get();
+}
+
+std::vector<Camera*> Scene::cameraList() const
+{
+    std::vector<Camera*> list;
+    for (const auto& c : cameras)
+        list.push_back(c.get());
+    return list;
+}
+
+void Scene::updateScene(float dt)
+{
+    const double start = now();
+    objectRegistry.updateObjects(dt, lights, cameraList());
+    for (const auto& c : cameras)
+        if (c->mode != Camera::Fixed)
+            c->update();
+    skybox.update(*cameras[0]);
+
+    // The light billboards ride on the burning birds; the last four stay on the nest's fires.
+    std::vector<vec4> birds;
+    if (auto* flock = dynamic_cast<Bird*>(objectRegistry.getObject("BirdParticle_BirdsIntoLake")))
+        birds = flock->readPositions();
+    const std::vector<SceneObject*> lightBoards = objectRegistry.getObjectsByName("BillBoardLight", true);
+    for (size_t i = 0; i < birds.size() && i < lightBoards.size(); ++i) {
+        lightBoards[i]->position = vec3(birds[i]);
+        lightBoards[i]->dirty = true;
+    }
+
+    // Every point light sits on its light billboard.
+    for (size_t i = 0; i < lights.size(); ++i) {
+        lights[i]->update(dt);
+        if (i >= 1 && i - 1 < lightBoards.size()) {
+            lights[i]->position = lightBoards[i - 1]->position;
+            lights[i]->update(dt);
+        }
+    }
+
+    if (SceneObject* horizon = objectRegistry.getObject("BillBoardHorizon")) {
+        const Camera& c = *cameras[0];
+        const vec3 ahead = normalize(vec3(c.direction.x, 0.0f, c.direction.z));
+        horizon->position = vec3(c.eye.x + ahead.x * kHorizonDistance, 0.5f * horizon->scale.y + waterHeight,
+                                 c.eye.z + ahead.z * kHorizonDistance);
+        horizon->dirty = true;
+    }
+
+    if (keyHeld(GLFW_KEY_0))
+        std::cout << "Scene::updateScene: " << (now() - start) * 1000.0 << " ms " << std::endl;
+}
+
+void Scene::drawScene(bool shadowMode, bool reflectionMode)
+{
+    const double start = now();
+    if (shadowMode) {
+        // No frustum test and no sky: the objects keep the previous main view's culling.
+        objectRegistry.drawAll(*cameras[2], false, false, reflectionGBuffer, true);
+    } else {
+        Camera& c = *passCamera(reflectionMode);
+        for (const auto& o : objectRegistry.objects)
+            o->cull(c);
+        skybox.draw(c);
+        objectRegistry.drawAll(c, matrixMode, reflectionMode, reflectionGBuffer, false);
+    }
+    if (keyHeld(GLFW_KEY_1))
+        timingLine("Scene::drawScene: | reflectionMode: ", reflectionMode, start);
+}
+
+void Scene::drawLight(bool reflectionMode, GBuffer* gbuffer, ShadowMap* shadowMap)
+{
+    const double start = now();
+    lights[0]->shader->use();
+    (void)shadowMap;  // the shadow map binds itself here once shadows exist
+    Camera* camera = passCamera(reflectionMode);
+    for (size_t i = 0; i < lights.size(); ++i) {
+        if (!lights[i]->enabled)
+            continue;
+        if (i == 1) {
+            glUseProgram(0);
+            lights[1]->shader->use();
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_FRONT);
+            glBindVertexArray(modelRegistry.get("sphere")->vao.vao);
+        }
+        lights[i]->draw(camera, gbuffer, cameras[2].get());
+        if (i == lights.size() - 1) {
+            glCullFace(GL_BACK);
+            glUseProgram(0);
+            glBindVertexArray(0);
+        }
+    }
+    if (keyHeld(GLFW_KEY_1))
+        timingLine("Scene::drawLight: | reflectionMode: ", reflectionMode, start);
+}
+
+void Scene::drawTrans(bool reflectionMode)
+{
+    const double start = now();
+    glDepthMask(GL_TRUE);
+    Camera* camera = passCamera(reflectionMode);
+
+    const std::vector<SceneObject*> flocks = objectRegistry.getObjectsByName("BirdParticle", true);
+    for (size_t i = 0; i < flocks.size(); ++i) {
+        if (i == 0)
+            flocks[i]->shader->use();
+        if (flocks[i]->visible && flocks[i]->active)
+            flocks[i]->draw(camera, matrixMode, reflectionMode, false);
+    }
+    if (!flocks.empty())
+        glUseProgram(0);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    if (!matrixMode) {
+        const std::vector<SceneObject*> boards = objectRegistry.getObjectsByType("BillBoard", true);
+        for (size_t i = 0; i < boards.size(); ++i) {
+            if (i == 0) {
+                boards[i]->shader->use();
+                glBindVertexArray(boards[i]->model->vao.vao);
+            }
+            if (!boards[i]->visible || !boards[i]->active)
+                continue;
+            if (reflectionMode && boards[i]->name == "BillBoardHorizon")
+                continue;
+            boards[i]->draw(camera, false, reflectionMode, false);
+        }
+        if (!boards.empty()) {
+            glUseProgram(0);
+            glBindVertexArray(0);
+        }
+    }
+    if (keyHeld(GLFW_KEY_1))
+        timingLine("Scene::drawTrans: | reflectionMode: ", reflectionMode, start);
+}

@@ -1,0 +1,163 @@
+#include "scene/Grass.h"
+
+#include "anim/Timeline.h"
+#include "app/Globals.h"
+#include "app/Rand.h"
+#include "app/math/Camera.h"
+#include "gl/ShaderProgram.h"
+#include "gl/ShaderRegistry.h"
+#include "gl/Texture.h"
+#include "gl/TextureRegistry.h"
+#include "scene/BoundingBox.h"
+#include "scene/Ground.h"
+#include "scene/GrassPatch.h"
+
+#include <epoxy/gl.h>
+
+#include <cassert>
+#include <cmath>
+
+int detailLevel = 1;
+
+namespace {
+
+const std::string kDensityMap = "grass/GrassDensity4.png";
+// Followed by 1 ... 5 and ".png"; the registry names the same pictures "IntroTexture" 0 ... 4.
+const std::string kPatternMapPrefix = "grass/IntroTexture";
+const std::string kIntroTexturePrefix = "IntroTexture";
+
+const BladeParameters kBlades{3.0f, 4.5f, 0.09f, 0.2f};
+
+// The grass pass's constants.
+constexpr float kMaxDist = 150.0f;
+constexpr float kMaxBend = 1.0f;
+const vec2 kBladeMatrixScale(0.05f, 1.0f);
+// The title cards stand on flat ground and nothing of them is cut away as under water.
+constexpr float kPatternHeightScale = 0.0f;
+constexpr float kPatternWaterHeight = -0.5f;
+
+// Each new glyph or glow frame of the terrain holds for up to this long.
+constexpr float kMatrixFrameTime = 0.3f;
+
+} // namespace
+
+Grass::Grass(float x0, float x1, float z0, float z1, ShaderProgram* program, float ambient, float diffuse,
+             float specular, float hardness, const std::string& textureRoot)
+    : SceneObject("", "Grass", program, new BoundingBox(x0, x1, 0.0f, kFieldBoxHeight, z0, z1), ambient, diffuse,
+                  specular, hardness, nullptr, true, true),
+      bounds(x0, x1, z0, z1), groundShader(shaderRegistry.get("GroundShader")),
+      groundTexture(textureRegistry.get("GroundTexture")), heightMap(*textureRegistry.get("HeightMapTexture")),
+      heightMapNormals(*textureRegistry.get("heightmapNormalTexture"))
+{
+    // The maps are needed only while the blades are generated.
+    std::vector<ColourGrid> grids;
+    grids.push_back(loadColourGrid(textureRoot + kDensityMap));
+    for (int i = 0; i < 5; ++i) {
+        introTextures[size_t(i)] = textureRegistry.get(kIntroTexturePrefix + std::to_string(i));
+        grids.push_back(loadColourGrid(textureRoot + kPatternMapPrefix + std::to_string(i + 1) + ".png"));
+    }
+
+    const GroundRect field{x0, x1, z0, z1};
+    for (const FieldTile& t : fieldTiles(field))
+        patches.push_back(
+            std::make_unique<GrassPatch>(t.rect, field, t.bladeCount, kBlades, grids, shader, groundShader));
+}
+
+Grass::~Grass() = default;
+
+void Grass::update(float dt)
+{
+    SceneObject::update(dt);
+    const float now = static_cast<float>(sceneTime());
+    if (groundMatrixTimer < now) {
+        groundMatrixTimer = now + demoRandUnit() * kMatrixFrameTime;
+        groundMatrixIndex = static_cast<int>(std::floor(demoRandUnit() * 4.0f));
+    }
+    if (groundGlowTimer < now) {
+        groundGlowTimer = now + demoRandUnit() * kMatrixFrameTime;
+        groundGlowIndex = static_cast<int>(std::floor(demoRandUnit() * 2.0f));
+    }
+}
+
+void Grass::cull(const Camera& camera)
+{
+    inFrustum = boundingBox->intersectsFrustum(camera);
+    if (!inFrustum)
+        return;
+    for (const auto& patch : patches)
+        patch->visible = patch->box.intersectsFrustum(camera);
+}
+
+void Grass::draw(const Camera* camera, bool inMatrixMode, bool reflectionMode, bool shadowMode)
+{
+    if (!inFrustum)
+        return;
+    groundShader->use();
+    if (!grassPatternMode)
+        drawGround(*camera, inMatrixMode, shadowMode);
+    drawBlades(*camera, inMatrixMode, reflectionMode, shadowMode);
+}
+
+void Grass::drawGround(const Camera& camera, bool inMatrixMode, bool shadowMode)
+{
+    groundTexture->bind(*groundShader);
+    heightMap.bind(*groundShader);
+    heightMapNormals.bind(*groundShader);
+    bindMatrixTextures(*groundShader, groundGlowIndex, groundMatrixIndex);
+    setGroundUniforms(*groundShader, camera, bounds, inMatrixMode, shadowMode);
+    glPatchParameteri(GL_PATCH_VERTICES, 3);
+    for (const auto& patch : patches)
+        if (patch->visible)
+            patch->drawTile();
+}
+
+void Grass::drawBlades(const Camera& camera, bool inMatrixMode, bool reflectionMode, bool shadowMode)
+{
+    // Blades are seen from both sides.
+    glDisable(GL_CULL_FACE);
+    shader->use();
+
+    for (size_t i = 0; i < textures.size(); ++i)
+        if (textureEnabled[i])
+            textures[i]->bind(*shader);
+    if (matrixUniforms)
+        bindMatrixTextures(*shader, matrixGlowIndex, matrixTextureIndex);
+    if (grassPatternMode) {
+        assert(grassPatternIndex >= 0 && grassPatternIndex < 5 && "Grass::drawBlades(): no such title pattern");
+        // Takes the density texture's unit and sampler.
+        introTextures[size_t(grassPatternIndex)]->bind(*shader);
+        shader->setUniform("heightScale", kPatternHeightScale);
+        shader->setUniform("waterHeight", kPatternWaterHeight);
+    } else {
+        shader->setUniform("heightScale", heightScale);
+        shader->setUniform("waterHeight", waterHeight);
+    }
+    if (materialUniforms) {
+        shader->setUniform("ambientCoefficient", ambientCoefficient);
+        shader->setUniform("diffuseCoefficient", diffuseCoefficient);
+        shader->setUniform("specularCoefficient", specularCoefficient);
+        shader->setUniform("specularHardness", specularHardness);
+        if (glGetUniformLocation(shader->program, "isSelected") != -1)
+            shader->setUniform("isSelected", isSelected);
+    }
+
+    shader->setUniform("mvpMatrix", camera.viewProjection);
+    shader->setUniform("matrixMode", inMatrixMode);
+    shader->setUniform("matrixScale", kBladeMatrixScale);
+    shader->setUniform("camPos", camera.eye);
+    shader->setUniform("grassHeightFac", grassHeightFactor);
+    shader->setUniform("maxDist", kMaxDist);
+    shader->setUniform("maxBend", kMaxBend);
+    shader->setUniform("time", static_cast<float>(sceneTime()));
+    shader->setUniform("bounds", bounds);
+    shader->setUniform("intro", grassPatternMode);
+    shader->setUniform("shadowMode", shadowMode);
+
+    glPatchParameteri(GL_PATCH_VERTICES, 4);
+    const int level = grassMeshLevel(grassPatternMode, reflectionMode, shadowMode, detailLevel);
+    for (const auto& patch : patches)
+        patch->draw(level);
+
+    glUseProgram(0);
+    glEnable(GL_CULL_FACE);
+}

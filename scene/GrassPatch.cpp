@@ -1,0 +1,40 @@
+#include "scene/GrassPatch.h"
+
+#include "gl/ShaderProgram.h"
+#include "scene/Ground.h"
+
+#include <epoxy/gl.h>
+
+GrassPatch::GrassPatch(const GroundRect& r, const GroundRect& field, uint32_t bladeCount,
+                       const BladeParameters& blades, const std::vector<ColourGrid>& grids,
+                       ShaderProgram* grassProgram, ShaderProgram* groundProgram)
+    : tile(r.x0, r.x1, 0.0f, 0.0f, r.z0, r.z1, field.x0, field.x1, field.z0, field.z1, groundProgram, kGroundAmbient,
+           kGroundDiffuse, kGroundSpecular, kGroundHardness, false, false),
+      box(r.x0, r.x1, 0.0f, kFieldBoxHeight, r.z0, r.z1)
+{
+    const BladeMeshes generated = generateBlades(r, field, bladeCount, blades, grids);
+    bool* const emptyFlags[3] = {&introMeshEmpty, &highMeshEmpty, &lowMeshEmpty};
+    for (size_t m = 0; m < 3; ++m) {
+        const BladeMesh& mesh = generated[m];
+        if (mesh.empty()) {
+            *emptyFlags[m] = true;
+            continue;
+        }
+        meshes[m].addVBO(grassProgram->program, "position", mesh.position, GL_STATIC_DRAW);
+        meshes[m].addVBO(grassProgram->program, "midPosition", mesh.midPosition, GL_STATIC_DRAW);
+        meshes[m].addVBO(grassProgram->program, "uv", mesh.uv, GL_STATIC_DRAW);
+    }
+}
+
+void GrassPatch::draw(int level) const
+{
+    const bool empty[3] = {introMeshEmpty, highMeshEmpty, lowMeshEmpty};
+    if (!visible || level < 0 || level > 2 || empty[level])
+        return;
+    meshes[size_t(level)].draw(GL_PATCHES);
+}
+
+void GrassPatch::drawTile() const
+{
+    tile.vertexArray.draw(GL_PATCHES);
+}

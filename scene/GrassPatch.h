@@ -1,0 +1,38 @@
+#pragma once
+// One 20 x 20 tile of the grass field: its terrain tile, its box for the frustum test and its
+// three blade meshes (title patterns, high detail, low detail). Built and owned by Grass, which
+// draws the tiles in the terrain pass and one blade mesh per tile in the grass pass.
+#include "gl/VAO.h"
+#include "scene/BoundingBox.h"
+#include "scene/GrassBlades.h"
+#include "scene/Quad.h"
+
+#include <array>
+#include <vector>
+
+class ShaderProgram;
+
+class GrassPatch {
+public:
+    // Generates the tile's blades (drawing from the shared random source) and uploads the
+    // meshes that received any; the tile is built with the ground program's attributes.
+    GrassPatch(const GroundRect& tileRect, const GroundRect& field, uint32_t bladeCount,
+               const BladeParameters& blades, const std::vector<ColourGrid>& grids, ShaderProgram* grassProgram,
+               ShaderProgram* groundProgram);
+    GrassPatch(const GrassPatch&) = delete;
+    GrassPatch& operator=(const GrassPatch&) = delete;
+
+    // "GrassShader" is current with 4 vertices per patch: draws blade mesh `level` (0, 1, 2),
+    // unless the patch failed its last frustum test or that mesh is empty.
+    void draw(int level) const;
+    // "GroundShader" is current with 3 vertices per patch: draws the terrain tile.
+    void drawTile() const;
+
+    bool visible = true;
+    bool introMeshEmpty = false;
+    bool lowMeshEmpty = false;
+    bool highMeshEmpty = false;
+    std::array<VAO, 3> meshes;
+    Quad tile;
+    BoundingBox box;
+};

@@ -1,0 +1,331 @@
+// The Grass object with a context: its tiles and their terrain quads, the blade meshes it
+// uploads, what its draw leaves behind, which tiles it skips, and the ground's matrix frames.
+// Fixture maps stand in for the shipped ones, so every number here is known.
+#include "anim/Timeline.h"
+#include "app/Globals.h"
+#include "app/Rand.h"
+#include "gl/ShaderProgram.h"
+#include "gl/VAO.h"
+#include "scene/GrassPatch.h"
+#include "scene/Ground.h"
+#include "tests/scene/GrassFixtures.h"
+#include "tests/scene/GrassView.h"
+
+#include <GLFW/glfw3.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace grassfixture;
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+
+// The contents of a vertex array's buffer for one attribute, as vec4s.
+std::vector<vec4> readAttribute(const VAO& vao, const std::string& attribute, int components)
+{
+    for (size_t i = 0; i < vao.attributeNames.size(); ++i)
+        if (vao.attributeNames[i] == attribute) {
+            std::vector<float> floats(size_t(vao.vertexCount) * size_t(components));
+            glBindBuffer(GL_ARRAY_BUFFER, vao.vbos[i]);
+            glGetBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(floats.size() * sizeof(float)), floats.data());
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            std::vector<vec4> values;
+            for (size_t v = 0; v < floats.size(); v += size_t(components))
+                values.emplace_back(floats[v], floats[v + 1], components > 2 ? floats[v + 2] : 0.0f,
+                                    components > 3 ? floats[v + 3] : 0.0f);
+            return values;
+        }
+    ADD_FAILURE() << "no attribute " << attribute;
+    return {};
+}
+
+int coveredPixels(const PositionImage& image)
+{
+    int count = 0;
+    for (const vec4& texel : image.texels)
+        count += texel.w > 0.5f ? 1 : 0;
+    return count;
+}
+
+class GrassTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        islandMaps = new Maps();
+        fullMaps = new Maps({true, true});
+    }
+    static void TearDownTestSuite()
+    {
+        delete islandMaps;
+        delete fullMaps;
+    }
+
+    void SetUp() override
+    {
+        registerGrassResources(islandMaps->textureRoot());
+        grassPatternMode = false;
+        grassPatternIndex = 0;
+        grassHeightFactor = 1.0f;
+        detailLevel = 1;
+    }
+    void TearDown() override
+    {
+        grassPatternMode = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glUseProgram(0);
+    }
+
+    // A Grass as the scene assembly builds one, over the given field and maps; its first update
+    // (which draws random numbers for the matrix look) only when asked.
+    static std::unique_ptr<Grass> makeGrass(const GroundRect& field, const Maps& maps, bool updated = true)
+    {
+        registerGrassResources(maps.textureRoot());
+        auto grass = std::make_unique<Grass>(field.x0, field.x1, field.z0, field.z1, shaderRegistry.get("GrassShader"),
+                                             0.7f, 0.2f, 0.7f, 5.0f, maps.textureRoot());
+        for (const char* name : {"GrassDiffuseTexture", "GrassAlphaTexture", "GrassDensityTexture", "HeightMapTexture"})
+            grass->addTexture(textureRegistry.get(name));
+        if (updated)
+            grass->update(0.0f);
+        return grass;
+    }
+
+    static Maps* islandMaps;
+    static Maps* fullMaps;
+};
+
+Maps* GrassTest::islandMaps = nullptr;
+Maps* GrassTest::fullMaps = nullptr;
+
+} // namespace
+
+TEST_F(GrassTest, ProgramsBuildWithoutComplaintAndKnowTheirAttributes)
+{
+    Capture capture;
+    ShaderProgram ground("shaders/GroundShader", "GroundShader", false, true, true, false);
+    ShaderProgram grass("shaders/GrassShader", "GrassShader", false, true, true, false);
+    EXPECT_TRUE(ground.valid);
+    EXPECT_TRUE(grass.valid);
+    EXPECT_EQ(capture.stdout_(), "");
+    EXPECT_EQ(capture.stderr_(), "");
+    for (const char* attribute : {"position", "uv"})
+        EXPECT_GE(glGetAttribLocation(ground.program, attribute), 0) << attribute;
+    for (const char* attribute : {"position", "midPosition", "uv"})
+        EXPECT_GE(glGetAttribLocation(grass.program, attribute), 0) << attribute;
+}
+
+TEST_F(GrassTest, FieldOf160IsSixtyFourTilesWithTheirQuadsAndBoxes)
+{
+    Capture capture;
+    const std::unique_ptr<Grass> grass = makeGrass({-80.0f, 80.0f, -80.0f, 80.0f}, *islandMaps);
+    EXPECT_EQ(capture.stdout_(), "") << "every map, program and attribute is found";
+    EXPECT_EQ(grass->type, "Grass");
+    EXPECT_EQ(grass->name, "");
+    EXPECT_EQ(grass->bounds, vec4(-80.0f, 80.0f, -80.0f, 80.0f));
+    EXPECT_EQ(grass->groundShader->name, "GroundShader");
+    EXPECT_EQ(grass->heightMapNormals.name, "HeightMapTextureNormal");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(grass->introTextures[size_t(i)]->name, "IntroTexture" + std::to_string(i));
+    const auto* fieldBox = static_cast<const BoundingBox*>(grass->boundingBox.get());
+    EXPECT_EQ(fieldBox->maxY, 90.0f);
+
+    ASSERT_EQ(grass->patches.size(), 64u);
+    for (size_t k = 0; k < 64; ++k) {
+        SCOPED_TRACE(k);
+        const GrassPatch& patch = *grass->patches[k];
+        const float x0 = -80.0f + 20.0f * float(k / 8), z0 = -80.0f + 20.0f * float(k % 8);
+        EXPECT_EQ(patch.tile.x0, x0);
+        EXPECT_EQ(patch.tile.x1, x0 + 20.0f);
+        EXPECT_EQ(patch.tile.z0, z0);
+        EXPECT_EQ(patch.tile.z1, z0 + 20.0f);
+        EXPECT_EQ(patch.tile.y0, 0.0f);
+        EXPECT_EQ(patch.tile.y1, 0.0f);
+        EXPECT_EQ(patch.box.minX, x0);
+        EXPECT_EQ(patch.box.maxZ, z0 + 20.0f);
+        EXPECT_EQ(patch.box.minY, 0.0f);
+        EXPECT_EQ(patch.box.maxY, 90.0f);
+        EXPECT_TRUE(patch.visible);
+        EXPECT_EQ(patch.tile.vertexArray.indexCount, 6);
+    }
+    // The island's corners lie in the lake: no blade of any mesh there.
+    EXPECT_TRUE(grass->patches[0]->highMeshEmpty);
+    EXPECT_TRUE(grass->patches[0]->lowMeshEmpty);
+    EXPECT_TRUE(grass->patches[0]->introMeshEmpty);
+    // Near the middle: dry land with dense grass, sparse grass and title-card blades.
+    const GrassPatch& middle = *grass->patches[4 * 8 + 3];  // x 0..20, z -20..0, under the cards
+    EXPECT_FALSE(middle.highMeshEmpty || middle.lowMeshEmpty || middle.introMeshEmpty);
+    EXPECT_GT(middle.meshes[HighMesh].vertexCount, middle.meshes[LowMesh].vertexCount);
+}
+
+TEST_F(GrassTest, CornerTilesUvRunsOverTheWholeField)
+{
+    const std::unique_ptr<Grass> grass = makeGrass({-80.0f, 80.0f, -80.0f, 80.0f}, *fullMaps);
+    const Quad& tile = grass->patches[0]->tile;
+    const std::vector<vec4> positions = readAttribute(tile.vertexArray, "position", 3);
+    const std::vector<vec4> uvs = readAttribute(tile.vertexArray, "uv", 4);
+    const vec4 expectedPositions[4] = {{-80, 0, -80, 0}, {-60, 0, -80, 0}, {-60, 0, -60, 0}, {-80, 0, -60, 0}};
+    const vec4 expectedUvs[4] = {{0, 0, 0, 0}, {0.125f, 0, 1, 0}, {0.125f, 0.125f, 1, 1}, {0, 0.125f, 0, 1}};
+    ASSERT_EQ(uvs.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(positions[i], expectedPositions[i]);
+        EXPECT_EQ(uvs[i], expectedUvs[i]);
+    }
+}
+
+TEST_F(GrassTest, FieldOf50WideHasANarrowLastColumnAndUploadsTheBladesInTileOrder)
+{
+    const unsigned seed = 4711;
+    std::srand(seed);
+    const std::unique_ptr<Grass> grass = makeGrass({0.0f, 50.0f, 0.0f, 40.0f}, *fullMaps, false);
+    const int afterConstruction = demoRand();
+
+    ASSERT_EQ(grass->patches.size(), 6u);
+    const GrassPatch& narrow = *grass->patches[4];  // third column, first row
+    EXPECT_EQ(narrow.tile.x0, 40.0f);
+    EXPECT_EQ(narrow.tile.x1, 50.0f);
+    EXPECT_EQ(narrow.tile.z1, 20.0f);
+    EXPECT_EQ(narrow.meshes[HighMesh].vertexCount, 4 * 4000);
+    EXPECT_EQ(narrow.meshes[LowMesh].vertexCount, 4 * 4000);
+    EXPECT_TRUE(narrow.introMeshEmpty);
+
+    // 4 full tiles and 2 narrow ones, eight numbers per candidate, and nothing else drawn.
+    std::srand(seed);
+    for (int i = 0; i < 8 * (4 * 8000 + 2 * 4000); ++i)
+        demoRand();
+    EXPECT_EQ(afterConstruction, demoRand());
+
+    // The first tile's blades are the first ones generated, uploaded as generated.
+    std::srand(seed);
+    const std::vector<ColourGrid> full{ColourGrid(2, std::vector<vec3>(2, vec3(1.0f)))};
+    const BladeMeshes first = generateBlades({0, 20, 0, 20}, {0, 50, 0, 40}, 8000, BladeParameters{}, full);
+    const VAO& uploaded = grass->patches[0]->meshes[HighMesh];
+    EXPECT_EQ(readAttribute(uploaded, "position", 4), first[HighMesh].position);
+    EXPECT_EQ(readAttribute(uploaded, "midPosition", 4), first[HighMesh].midPosition);
+    EXPECT_EQ(readAttribute(uploaded, "uv", 4), first[HighMesh].uv);
+}
+
+TEST_F(GrassTest, EmptyMeshesAndCulledPatchesIssueNoDrawCall)
+{
+    registerGrassResources(fullMaps->textureRoot());
+    GrassPatch patch({0, 20, 0, 20}, {0, 20, 0, 20}, 200, BladeParameters{}, {ColourGrid(2, std::vector<vec3>(2, vec3(1.0f)))},
+                     shaderRegistry.get("GrassShader"), shaderRegistry.get("GroundShader"));
+    ASSERT_TRUE(patch.introMeshEmpty);
+    ASSERT_FALSE(patch.highMeshEmpty);
+
+    // A program without tessellation stages is current: any draw of patches is then an error,
+    // so the error state tells whether a draw call was made.
+    GrassView view(8, 8);  // registers "ObjectShader"
+    shaderRegistry.get("ObjectShader")->use();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    patch.draw(HighMesh);
+    EXPECT_EQ(glGetError(), GLenum(GL_INVALID_OPERATION)) << "control: a visible, filled mesh is drawn";
+    patch.draw(IntroMesh);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "an empty mesh";
+    patch.visible = false;
+    patch.draw(HighMesh);
+    patch.draw(LowMesh);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "a patch outside the view";
+    glUseProgram(0);
+}
+
+TEST_F(GrassTest, TitleCardsMakeTheGroundProgramCurrentButDrawNoTerrain)
+{
+    const std::unique_ptr<Grass> grass = makeGrass({-20.0f, 20.0f, -20.0f, 20.0f}, *fullMaps);
+    GrassView view(kWidth, kHeight);
+    Camera camera = aimedCamera(kWidth, kHeight, vec3(0.0f, 40.0f, -45.0f), vec3(0.0f));
+
+    grassPatternMode = true;  // the fixture's cards are empty: nothing at all should show
+    int switches = shaderSwitchCount;
+    view.geometry(*grass, camera, false, false, false);
+    EXPECT_EQ(shaderSwitchCount - switches, 2) << "both programs made current";
+    EXPECT_EQ(coveredPixels(view.positions()), 0);
+
+    grassPatternMode = false;
+    switches = shaderSwitchCount;
+    view.geometry(*grass, camera, false, false, false);
+    EXPECT_EQ(shaderSwitchCount - switches, 2);
+    EXPECT_GT(coveredPixels(view.positions()), kWidth * kHeight / 10) << "terrain and blades";
+}
+
+TEST_F(GrassTest, DrawLeavesFourVerticesPerPatchNoProgramAndCullingOn)
+{
+    const std::unique_ptr<Grass> grass = makeGrass({-20.0f, 20.0f, -20.0f, 20.0f}, *fullMaps);
+    GrassView view(kWidth, kHeight);
+    Camera camera = aimedCamera(kWidth, kHeight, vec3(0.0f, 40.0f, -45.0f), vec3(0.0f));
+    for (bool pattern : {false, true}) {
+        grassPatternMode = pattern;
+        glPatchParameteri(GL_PATCH_VERTICES, 3);
+        view.geometry(*grass, camera, false, false, false);
+        GLint vertices = 0, program = -1;
+        glGetIntegerv(GL_PATCH_VERTICES, &vertices);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        EXPECT_EQ(vertices, 4);
+        EXPECT_EQ(program, 0);
+        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
+TEST_F(GrassTest, FieldOutOfViewDrawsNothingAndKeepsItsTilesFlags)
+{
+    const std::unique_ptr<Grass> grass = makeGrass({-20.0f, 20.0f, -20.0f, 20.0f}, *fullMaps);
+    GrassView view(kWidth, kHeight);
+
+    // Half the field in view: the tiles on the other side are skipped.
+    Camera sideways = aimedCamera(kWidth, kHeight, vec3(30.0f, 8.0f, 0.0f), vec3(60.0f, 0.0f, 0.0f));
+    grass->cull(sideways);
+    EXPECT_FALSE(grass->inFrustum);
+    Camera half = aimedCamera(kWidth, kHeight, vec3(5.0f, 10.0f, 0.0f), vec3(40.0f, 5.0f, 0.0f));
+    grass->cull(half);
+    ASSERT_TRUE(grass->inFrustum);
+    std::vector<bool> flags;
+    for (const auto& patch : grass->patches)
+        flags.push_back(patch->visible);
+    EXPECT_EQ(flags, (std::vector<bool>{false, false, true, true}));
+
+    // Looking away: nothing is drawn, no program made current, the tiles keep their flags.
+    Camera away = aimedCamera(kWidth, kHeight, vec3(0.0f, 10.0f, -50.0f), vec3(0.0f, 10.0f, -100.0f));
+    const int switches = shaderSwitchCount;
+    view.geometry(*grass, away, false, false, false);
+    EXPECT_FALSE(grass->inFrustum);
+    EXPECT_EQ(shaderSwitchCount, switches);
+    EXPECT_EQ(coveredPixels(view.positions()), 0);
+    for (size_t i = 0; i < flags.size(); ++i)
+        EXPECT_EQ(grass->patches[i]->visible, flags[i]) << i;
+}
+
+TEST_F(GrassTest, GroundMatrixFramesAreChosenAtTheFirstUpdateAndWhenTheirTimersPass)
+{
+    const std::unique_ptr<Grass> grass = makeGrass({0.0f, 20.0f, 0.0f, 20.0f}, *fullMaps);
+    grass->groundMatrixTimer = 0.0f;
+    grass->groundGlowTimer = 0.0f;
+    const double saved = glfwGetTime();
+
+    glfwSetTime(100.0);
+    grass->update(0.016f);
+    EXPECT_GT(grass->groundMatrixTimer, 100.0f - 1e-3f);
+    EXPECT_LE(grass->groundMatrixTimer, 100.3f);
+    EXPECT_GT(grass->groundGlowTimer, 100.0f - 1e-3f);
+    EXPECT_LE(grass->groundGlowTimer, 100.3f);
+    EXPECT_TRUE(grass->groundMatrixIndex >= 0 && grass->groundMatrixIndex < 4);
+    EXPECT_TRUE(grass->groundGlowIndex >= 0 && grass->groundGlowIndex < 2);
+
+    // Before the timers run out nothing is drawn anew.
+    const float matrixTimer = grass->groundMatrixTimer, glowTimer = grass->groundGlowTimer;
+    glfwSetTime(double(std::min(matrixTimer, glowTimer)) - 0.001);
+    grass->update(0.016f);
+    EXPECT_EQ(grass->groundMatrixTimer, matrixTimer);
+    EXPECT_EQ(grass->groundGlowTimer, glowTimer);
+
+    glfwSetTime(200.0);
+    grass->update(0.016f);
+    EXPECT_GT(grass->groundMatrixTimer, 200.0f - 1e-3f);
+    EXPECT_GT(grass->groundGlowTimer, 200.0f - 1e-3f);
+    glfwSetTime(saved);
+}

@@ -1,0 +1,224 @@
+// The lake end to end: a statue standing in the water is rendered from the mirror camera into
+// the reflection G-buffer and lit, then the main view with the lake drawn by "WaterShader",
+// lit by the sun and read back. The statue must show upside down below the horizon.
+#include "app/Globals.h"
+#include "app/Manifest.h"
+#include "app/math/Camera.h"
+#include "gl/GBuffer.h"
+#include "gl/Model.h"
+#include "gl/ModelRegistry.h"
+#include "gl/ShaderProgram.h"
+#include "gl/ShaderRegistry.h"
+#include "gl/Skybox.h"
+#include "gl/TextureRegistry.h"
+#include "scene/DirectionalLight.h"
+#include "scene/Lake.h"
+#include "scene/Quad.h"
+#include "scene/SceneObject.h"
+#include "tests/support/Capture.h"
+#include "tests/support/MatrixTextureSet.h"
+#include "tests/support/Readback.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+
+namespace {
+
+constexpr int kWidth = 480;
+constexpr int kHeight = 270;
+
+void registerFromManifest(const std::set<std::string>& textures, const std::set<std::string>& programs,
+                          const std::set<std::string>& models)
+{
+    for (const TextureRow& r : textureManifest())
+        if (textures.count(r.name) && !textureRegistry.textures.count(r.name))
+            textureRegistry.add(r.path, r.name, r.type, r.target, r.unit, r.wrap, r.magFilter, r.minFilter, r.mipmaps,
+                                r.srgb);
+    for (const ShaderRow& r : shaderManifest())
+        if (programs.count(r.name))
+            shaderRegistry.add(r.basePath, r.name, r.hasGeometry, r.hasTessControl, r.hasTessEvaluation,
+                               r.transformFeedback);
+    for (const ModelRow& r : modelManifest())
+        if (models.count(r.name))
+            modelRegistry.add(r.path, r.name, shaderRegistry.get(r.program), r.pointModel);
+}
+
+void aim(Camera& camera, const vec3& eye, const vec3& at)
+{
+    const vec3 d = normalize(at - eye);
+    camera.pitch = std::asin(d.y);
+    camera.yaw = std::atan2(d.x, d.z);
+    camera.target = eye + d;
+    camera.dirty = true;
+}
+
+class LakeScene {
+public:
+    LakeScene()
+        : reflection(kWidth, kHeight), main(kWidth, kHeight),
+          camera(60.0f, float(kWidth) / kHeight, 0.5f, 2000.0f, Camera::Ordinary, nullptr),
+          mirror(60.0f, float(kWidth) / kHeight, 0.5f, 2000.0f, Camera::Mirror, &camera)
+    {
+        registerMatrixTextures();
+        registerFromManifest({"ThreeBitchesTexture0", "WaterBumpmapTexture"},
+                             {"ObjectShader", "SkyboxShader", "DirectionalLightShader", "WaterShader"},
+                             {"threebitches"});
+        screenWidth = kWidth;
+        screenHeight = kHeight;
+
+        Model* model = modelRegistry.get("threebitches");
+        statue = std::make_unique<SceneObject>("ThreeBitches", "Object", shaderRegistry.get("ObjectShader"), nullptr,
+                                               0.7f, 0.7f, 0.0f, 0.0f, model, true, true);
+        statue->addTexture(textureRegistry.get("ThreeBitchesTexture0"));
+        statue->scale = vec3(7.5f);
+        // Standing on the water, its foot at the water level.
+        statue->position = vec3(0.0f, waterHeight - model->minY * 7.5f, 0.0f);
+        statue->update(0.0f);
+        statueTop = statue->position.y + model->maxY * 7.5f;
+
+        lake = makeLake();
+        sky = std::make_unique<Skybox>("resources/textures/skyboxgood/", shaderRegistry.get("SkyboxShader"));
+        sun = std::make_unique<DirectionalLight>(shaderRegistry.get("DirectionalLightShader"),
+                                                 normalize(vec3(0.4f, -0.7f, -0.5f)));
+        sun->intensity = 1.0f;
+    }
+
+    // The mirrored view, then the main view with the water, each lit by the sun, as the frame
+    // renders them.
+    void render()
+    {
+        camera.update();
+        mirror.update();
+        // Still ripples, whatever the timer says.
+        matrixGlowOffset = vec2(0.0f);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        view(reflection, mirror, false);
+        view(main, camera, true);
+    }
+
+    Image total() const { return readTexture(main.textures[GBuffer::Total]->id); }
+
+    // Row and column of a world point in the read-back image (top row first).
+    std::pair<int, int> project(const vec3& p) const
+    {
+        const vec4 clip = camera.viewProjection * vec4(p, 1.0f);
+        return {int((clip.x / clip.w * 0.5f + 0.5f) * kWidth), kHeight - 1 - int((clip.y / clip.w * 0.5f + 0.5f) * kHeight)};
+    }
+
+    GBuffer reflection;
+    GBuffer main;
+    Camera camera;
+    Camera mirror;
+    std::unique_ptr<SceneObject> statue;
+    float statueTop = 0.0f;
+    std::unique_ptr<Quad> lake;
+    std::unique_ptr<Skybox> sky;
+    std::unique_ptr<DirectionalLight> sun;
+
+private:
+    void view(GBuffer& target, Camera& viewCamera, bool withWater)
+    {
+        sky->update(viewCamera);
+        target.bindForGeometryPass();
+        sky->draw(viewCamera);
+        ShaderProgram* objects = shaderRegistry.get("ObjectShader");
+        objects->use();
+        glBindVertexArray(statue->model->vao.vao);
+        statue->draw(&viewCamera, false, false, false);
+        glBindVertexArray(0);
+        if (withWater) {
+            lake->shader->use();
+            reflection.setReadUniform(GBuffer::Total, *lake->shader);
+            lake->draw(&viewCamera, false, false, false);
+        }
+        glUseProgram(0);
+
+        glEnable(GL_BLEND);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        target.bindForLightPass();
+        sun->shader->use();
+        sun->draw(&viewCamera, &target, nullptr);
+        glUseProgram(0);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+};
+
+int brightness(const uint8_t* p) { return p[0] + p[1] + p[2]; }
+
+} // namespace
+
+TEST(LakeLook, MirrorsTheStatueUpsideDownBelowTheHorizon)
+{
+    Capture capture;
+    LakeScene scene;
+    EXPECT_EQ(capture.stderr_(), "");
+    aim(scene.camera, vec3(6.0f, 7.0f, 38.0f), vec3(0.0f, 4.0f, 0.0f));
+    scene.render();
+    EXPECT_EQ(capture.stdout_().find("not found"), std::string::npos) << capture.stdout_();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    const Image lit = scene.total();
+    saveTestImage("lake_reflection", lit);
+
+    // The statue's head and its mirror image about the water plane.
+    const vec3 head(0.0f, scene.statueTop - 1.0f, 0.0f);
+    const vec3 mirrored(head.x, 2.0f * waterHeight - head.y, head.z);
+    const auto [hx, hy] = scene.project(head);
+    const auto [mx, my] = scene.project(mirrored);
+    const auto [fx, fy] = scene.project(vec3(0.0f, waterHeight, -1500.0f));  // the far water: the horizon
+    ASSERT_TRUE(hx > 0 && hx < kWidth && hy > 0 && hy < kHeight);
+    ASSERT_TRUE(mx > 0 && mx < kWidth && my > 0 && my < kHeight);
+    EXPECT_LT(hy, fy) << "the statue stands above the horizon";
+    EXPECT_GT(my, fy) << "its reflection lies below it";
+
+    // The reflection shows the statue's stone, not the sky mirrored beside it.
+    const Image positions = readTexture(scene.main.textures[GBuffer::Position]->id);
+    EXPECT_EQ(positions.at(mx, my)[3], 255) << "the lake covers the reflection's place";
+    const uint8_t* stone = lit.at(hx, hy);
+    const uint8_t* image = lit.at(mx, my);
+    const uint8_t* skyBeside = lit.at(mx + kWidth / 4, my);
+    auto blueness = [](const uint8_t* p) { return int(p[2]) - int(p[0]); };
+    EXPECT_LT(std::abs(blueness(image) - blueness(stone)), std::abs(blueness(skyBeside) - blueness(stone)));
+    EXPECT_GT(brightness(image), 60) << "a bright reflection";
+    EXPECT_LT(brightness(image), brightness(stone) + 30) << "water gives back a little less than it gets";
+
+    // Looking down steeply the water is darker than toward the horizon (fresnel).
+    const uint8_t* near = lit.at(kWidth / 8, kHeight - 3);
+    const uint8_t* toHorizon = lit.at(kWidth / 8, fy + 3);
+    EXPECT_LT(brightness(near), brightness(toHorizon));
+
+    // From high above, as the flights pass over the lake, for the eye.
+    aim(scene.camera, vec3(-30.0f, 30.0f, 45.0f), vec3(0.0f, 2.0f, 0.0f));
+    scene.render();
+    saveTestImage("lake_reflection_above", scene.total());
+}
+
+TEST(LakeLook, ShowsGlyphsInsteadOfTheStaleMirrorInTheMatrixLook)
+{
+    LakeScene scene;
+    aim(scene.camera, vec3(6.0f, 7.0f, 38.0f), vec3(0.0f, 4.0f, 0.0f));
+    scene.render();
+    const Image mirrored = scene.total();
+
+    scene.main.bindForGeometryPass();
+    scene.lake->shader->use();
+    scene.reflection.setReadUniform(GBuffer::Total, *scene.lake->shader);
+    scene.lake->draw(&scene.camera, true, false, false);
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const Image diffuse = readTexture(scene.main.textures[GBuffer::Diffuse]->id);
+    // The stand-in glyph frames are plain green: the water shows the glyphs' green, not the
+    // blue of the mirrored sky.
+    const uint8_t* water = diffuse.at(kWidth / 2, kHeight - 10);
+    EXPECT_GT(water[1], 100);
+    EXPECT_GT(water[1], 4 * water[0]);
+    EXPECT_GT(water[1], 2 * water[2]);
+    EXPECT_NE(brightness(mirrored.at(kWidth / 2, kHeight - 10)), 0);
+}

@@ -1,0 +1,236 @@
+// The shipped tree as the film shows it: placed as the scene places it, on a grass-green
+// field under the sky, written into a G-buffer by its own program and lit by the sun. The
+// pictures are saved for the eye; the checks make sure a full, green crown stands on a brown
+// trunk where the tree is placed.
+#include "app/Globals.h"
+#include "app/Manifest.h"
+#include "app/math/Camera.h"
+#include "gl/GBuffer.h"
+#include "gl/Model.h"
+#include "gl/Skybox.h"
+#include "scene/DirectionalLight.h"
+#include "scene/Tree.h"
+#include "tests/scene/TreeFixtures.h"
+#include "tests/support/Capture.h"
+#include "tests/support/Readback.h"
+#include "tests/support/TempDir.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+const vec3 kTreePosition(32.9469f, 2.6341f, 43.0515f);
+// The crown's middle and the trunk below it, in the world, as the model places them.
+const vec3 kCrownCentre = kTreePosition + vec3(0.0f, 8.3f, 0.0f);
+const vec3 kTrunk = kTreePosition + vec3(0.0f, 1.6f, 0.0f);
+
+// A square of field around the tree, at the height of its foot.
+std::string fieldObj()
+{
+    std::ostringstream obj;
+    const float y = kTreePosition.y;
+    obj << "v -120 " << y << " -80\nv 180 " << y << " -80\nv 180 " << y << " 160\nv -120 " << y << " 160\n"
+        << "vt 0 0\nvt 75 0\nvt 75 60\nvt 0 60\nvn 0 1 0\n"
+        << "f 1/1/1 4/4/1 3/3/1\nf 1/1/1 3/3/1 2/2/1\n";
+    return obj.str();
+}
+
+void aim(Camera& camera, const vec3& eye, const vec3& at)
+{
+    const vec3 d = normalize(at - eye);
+    camera.pitch = std::asin(d.y);
+    camera.yaw = std::atan2(d.x, d.z);
+    camera.target = eye + d;
+    camera.dirty = true;
+    camera.update();
+}
+
+std::pair<int, int> project(const Camera& camera, const vec3& p)
+{
+    const vec4 clip = camera.viewProjection * vec4(p, 1.0f);
+    const float x = (clip.x / clip.w * 0.5f + 0.5f) * kWidth;
+    const float y = (clip.y / clip.w * 0.5f + 0.5f) * kHeight;
+    return {int(x), kHeight - 1 - int(y)};
+}
+
+class TreeScene {
+public:
+    TreeScene()
+        : gBuffer(kWidth, kHeight), camera(60.0f, float(kWidth) / kHeight, 0.5f, 400.0f, Camera::Ordinary, nullptr)
+    {
+        // The glyph frames of the matrix look, for the picture in that look.
+        for (const TextureRow& r : textureManifest())
+            if (r.name.rfind("Matrix", 0) == 0 && !textureRegistry.textures.count(r.name))
+                textureRegistry.add(r.path, r.name, r.type, r.target, r.unit, r.wrap, r.magFilter, r.minFilter,
+                                    r.mipmaps, r.srgb);
+        treeProgram = registerTreeResources();
+        for (const ShaderRow& r : shaderManifest())
+            if ((r.name == "ObjectShader" || r.name == "SkyboxShader" || r.name == "DirectionalLightShader") &&
+                !shaderRegistry.programs.count(r.name))
+                shaderRegistry.add(r.basePath, r.name, r.hasGeometry, r.hasTessControl, r.hasTessEvaluation,
+                                   r.transformFeedback);
+        screenWidth = kWidth;
+        screenHeight = kHeight;
+
+        // A meadow green with some mottling, for the field under the tree.
+        std::vector<float> grass;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const float v = 0.85f + 0.15f * float((x * 7 + y * 13 + x * y * 5) % 11) / 10.0f;
+                grass.insert(grass.end(), {0.30f * v, 0.48f * v, 0.16f * v, 1.0f});
+            }
+        grassTexture = std::make_unique<Texture>(grass.data(), 16, 16, 0, GL_TEXTURE_2D, "diffuse", "LookGrass",
+                                                 GL_RGBA32F, GL_RGBA, GL_REPEAT, GL_LINEAR, GL_LINEAR, false);
+        fieldModel = std::make_unique<Model>(dir.write("field.obj", fieldObj()), shaderRegistry.get("ObjectShader"),
+                                             false);
+        field = std::make_unique<SceneObject>("Field", "Object", shaderRegistry.get("ObjectShader"), nullptr, 0.7f,
+                                              0.8f, 0.1f, 3.0f, fieldModel.get(), true, true);
+        field->addTexture(grassTexture.get());
+        field->update(0.0f);
+
+        tree = std::make_unique<Tree>(treeProgram, 0.3f, 0.7f, 0.6f, 10.0f);
+        tree->position = kTreePosition;
+        tree->rotation = vec3(0.0f, 0.0f, -90.0f);
+        tree->scale = vec3(1.4f, 1.4f, 2.0f);
+        tree->dirty = true;
+        tree->update(0.0f);
+
+        sky = std::make_unique<Skybox>("resources/textures/skyboxgood/", shaderRegistry.get("SkyboxShader"));
+        sun = std::make_unique<DirectionalLight>(shaderRegistry.get("DirectionalLightShader"),
+                                                 normalize(vec3(0.4f, -0.7f, -0.5f)));
+        sun->intensity = 1.0f;
+    }
+
+    void render(bool matrixLook = false)
+    {
+        sky->update(camera);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        gBuffer.bindForGeometryPass();
+        sky->draw(camera);
+        ShaderProgram* objects = shaderRegistry.get("ObjectShader");
+        objects->use();
+        glBindVertexArray(field->model->vao.vao);
+        field->draw(&camera, matrixLook, false, false);
+        glBindVertexArray(0);
+        treeProgram->use();
+        tree->draw(&camera, matrixLook, false, false);
+
+        glEnable(GL_BLEND);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gBuffer.bindForLightPass();
+        sun->shader->use();
+        sun->draw(&camera, &gBuffer, nullptr);
+        glUseProgram(0);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    Image total() const { return readTexture(gBuffer.textures[GBuffer::Total]->id); }
+    Image positions() const { return readTexture(gBuffer.textures[GBuffer::Position]->id); }
+
+    TempDir dir;
+    GBuffer gBuffer;
+    Camera camera;
+    ShaderProgram* treeProgram = nullptr;
+    std::unique_ptr<Texture> grassTexture;
+    std::unique_ptr<Model> fieldModel;
+    std::unique_ptr<SceneObject> field;
+    std::unique_ptr<Tree> tree;
+    std::unique_ptr<Skybox> sky;
+    std::unique_ptr<DirectionalLight> sun;
+};
+
+bool covered(const Image& positions, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < positions.width && y < positions.height && positions.at(x, y)[3] == 255;
+}
+
+} // namespace
+
+TEST(TreeLook, FullGreenCrownOnABrownTrunkInTheSun)
+{
+    Capture capture;
+    TreeScene scene;
+    ASSERT_NE(treeModel, nullptr) << capture.stdout_();
+    EXPECT_EQ(capture.stderr_(), "");
+    capture.clear();
+
+    // From the sunny side, a little above the ground, the whole tree in view.
+    aim(scene.camera, kTreePosition + vec3(-19.0f, 3.4f, 17.0f), kTreePosition + vec3(0.0f, 6.8f, 0.0f));
+    scene.render();
+    const Image lit = scene.total();
+    const Image positions = scene.positions();
+    saveTestImage("tree_look", lit);
+    EXPECT_EQ(capture.stdout_(), "") << "every uniform and attribute of the tree's program is in use";
+
+    // Within the crown's middle, almost every pixel is foliage in front of the sky, and green.
+    const auto [cx, cy] = project(scene.camera, kCrownCentre);
+    const int radius = 60;
+    int inside = 0, foliage = 0, green = 0;
+    for (int y = cy - radius; y <= cy + radius; ++y)
+        for (int x = cx - radius; x <= cx + radius; ++x) {
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > radius * radius)
+                continue;
+            ++inside;
+            if (!covered(positions, x, y))
+                continue;
+            ++foliage;
+            const uint8_t* p = lit.at(x, y);
+            green += p[1] > p[0] && p[1] > p[2];
+        }
+    EXPECT_GT(foliage, inside * 95 / 100) << "a full crown";
+    EXPECT_GT(green, foliage * 8 / 10) << "of green leaves";
+
+    // The trunk under the crown: bark, brownish grey, not green.
+    const auto [tx, ty] = project(scene.camera, kTrunk);
+    ASSERT_TRUE(covered(positions, tx, ty));
+    const uint8_t* bark = lit.at(tx, ty);
+    EXPECT_GE(bark[0], bark[2]) << "bark is warmer than blue";
+    EXPECT_LE(bark[1], bark[0] + 8) << "bark is not leaf-green";
+
+    // The crown is broad: leaves reach at least 5 units to either side of the trunk.
+    const auto [lx, ly] = project(scene.camera, kCrownCentre - 5.0f * scene.camera.right());
+    const auto [rx, ry] = project(scene.camera, kCrownCentre + 5.0f * scene.camera.right());
+    EXPECT_TRUE(covered(positions, lx, ly)) << "left";
+    EXPECT_TRUE(covered(positions, rx, ry)) << "right";
+
+    // From far off, as the swoop over the island shows it, the crown stays as full: the
+    // leaves' cut-out survives the small mip levels.
+    aim(scene.camera, kTreePosition + vec3(-62.0f, 14.0f, 55.0f), kCrownCentre);
+    scene.render();
+    saveTestImage("tree_look_far", scene.total());
+    const Image farPositions = scene.positions();
+    const auto [fx, fy] = project(scene.camera, kCrownCentre);
+    int farInside = 0, farFoliage = 0;
+    for (int y = fy - 12; y <= fy + 12; ++y)
+        for (int x = fx - 12; x <= fx + 12; ++x) {
+            ++farInside;
+            farFoliage += covered(farPositions, x, y);
+        }
+    EXPECT_GT(farFoliage, farInside * 95 / 100) << "a full crown from far off";
+
+    // Against the light, and from close under the crown, for the eye.
+    aim(scene.camera, kTreePosition + vec3(20.0f, 4.0f, -16.0f), kTreePosition + vec3(0.0f, 6.8f, 0.0f));
+    scene.render();
+    saveTestImage("tree_look_backlit", scene.total());
+    aim(scene.camera, kTreePosition + vec3(-7.0f, 2.0f, 6.0f), kTreePosition + vec3(0.0f, 6.0f, 0.0f));
+    scene.render();
+    saveTestImage("tree_look_close", scene.total());
+    aim(scene.camera, kTreePosition + vec3(-2.6f, 1.6f, 2.2f), kTreePosition + vec3(0.0f, 1.4f, 0.0f));
+    scene.render();
+    saveTestImage("tree_look_bark", scene.total());
+    aim(scene.camera, kTreePosition + vec3(-19.0f, 3.4f, 17.0f), kTreePosition + vec3(0.0f, 6.8f, 0.0f));
+    scene.render(true);
+    saveTestImage("tree_look_matrix", scene.total());
+}
