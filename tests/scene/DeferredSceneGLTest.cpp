@@ -14,6 +14,7 @@
 #include "tests/support/Capture.h"
 #include "tests/support/MatrixTextureSet.h"
 #include "tests/support/Readback.h"
+#include "tests/support/ShippedAssets.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -26,43 +27,6 @@ namespace {
 
 constexpr int kWidth = 480;
 constexpr int kHeight = 270;
-
-// Registers the manifest rows with these names, so the test uses the shipped paths.
-void registerFromManifest(const std::set<std::string>& textures, const std::set<std::string>& programs,
-                          const std::set<std::string>& models)
-{
-    for (const TextureRow& r : textureManifest())
-        if (textures.count(r.name) && !textureRegistry.textures.count(r.name))
-            textureRegistry.add(r.path, r.name, r.type, r.target, r.unit, r.wrap, r.magFilter, r.minFilter, r.mipmaps,
-                                r.srgb);
-    for (const ShaderRow& r : shaderManifest())
-        if (programs.count(r.name))
-            shaderRegistry.add(r.basePath, r.name, r.hasGeometry, r.hasTessControl, r.hasTessEvaluation,
-                               r.transformFeedback);
-    for (const ModelRow& r : modelManifest())
-        if (models.count(r.name))
-            modelRegistry.add(r.path, r.name, shaderRegistry.get(r.program), r.pointModel);
-}
-
-// A camera at eye looking at a point.
-void aim(Camera& camera, const vec3& eye, const vec3& at)
-{
-    const vec3 d = normalize(at - eye);
-    camera.pitch = std::asin(d.y);
-    camera.yaw = std::atan2(d.x, d.z);
-    camera.target = eye + d;
-    camera.dirty = true;
-    camera.update();
-}
-
-// Window position of a world point, in the read-back image (top row first).
-std::pair<int, int> project(const Camera& camera, const vec3& p)
-{
-    const vec4 clip = camera.viewProjection * vec4(p, 1.0f);
-    const float x = (clip.x / clip.w * 0.5f + 0.5f) * kWidth;
-    const float y = (clip.y / clip.w * 0.5f + 0.5f) * kHeight;
-    return {int(x), kHeight - 1 - int(y)};
-}
 
 class DeferredScene {
 public:
@@ -169,8 +133,8 @@ TEST(DeferredScene, NestAndStatueStandLitUnderTheSky)
     EXPECT_GE(skyPixel[2], skyPixel[0]);
 
     // The statue and the nest stand where they are placed, lit, not showing sky.
-    const auto [sx, sy] = project(scene.camera, vec3(-45.0f, 5.6f + 0.7f * 7.5f, 26.0f));
-    const auto [nx, ny] = project(scene.camera, vec3(14.4937f, 2.1922f + 3.0f * 4.5f, -38.6797f));
+    const auto [sx, sy] = projectToPixel(scene.camera, vec3(-45.0f, 5.6f + 0.7f * 7.5f, 26.0f), kWidth, kHeight);
+    const auto [nx, ny] = projectToPixel(scene.camera, vec3(14.4937f, 2.1922f + 3.0f * 4.5f, -38.6797f), kWidth, kHeight);
     ASSERT_TRUE(sx > 0 && sx < kWidth && sy > 0 && sy < kHeight);
     ASSERT_TRUE(nx > 0 && nx < kWidth && ny > 0 && ny < kHeight);
     const Image positions = readTexture(scene.gBuffer.textures[GBuffer::Position]->id);
@@ -195,7 +159,7 @@ TEST(DeferredScene, NestAndStatueStandLitUnderTheSky)
                 bestY = y;
             }
         }
-    const auto [lx, ly] = project(scene.camera, scene.fire->position);
+    const auto [lx, ly] = projectToPixel(scene.camera, scene.fire->position, kWidth, kHeight);
     EXPECT_GT(gainRed, 2000) << "the point light adds light";
     EXPECT_GT(gainRed, 3 * gainBlue) << "orange light";
     EXPECT_LT(std::hypot(bestX - lx, bestY - ly), 60.0) << "brightest near the light";

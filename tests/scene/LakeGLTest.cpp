@@ -18,11 +18,14 @@
 #include "tests/support/Capture.h"
 #include "tests/support/MatrixTextureSet.h"
 #include "tests/support/Readback.h"
+#include "tests/support/ShippedAssets.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -30,31 +33,6 @@ namespace {
 
 constexpr int kWidth = 480;
 constexpr int kHeight = 270;
-
-void registerFromManifest(const std::set<std::string>& textures, const std::set<std::string>& programs,
-                          const std::set<std::string>& models)
-{
-    for (const TextureRow& r : textureManifest())
-        if (textures.count(r.name) && !textureRegistry.textures.count(r.name))
-            textureRegistry.add(r.path, r.name, r.type, r.target, r.unit, r.wrap, r.magFilter, r.minFilter, r.mipmaps,
-                                r.srgb);
-    for (const ShaderRow& r : shaderManifest())
-        if (programs.count(r.name))
-            shaderRegistry.add(r.basePath, r.name, r.hasGeometry, r.hasTessControl, r.hasTessEvaluation,
-                               r.transformFeedback);
-    for (const ModelRow& r : modelManifest())
-        if (models.count(r.name))
-            modelRegistry.add(r.path, r.name, shaderRegistry.get(r.program), r.pointModel);
-}
-
-void aim(Camera& camera, const vec3& eye, const vec3& at)
-{
-    const vec3 d = normalize(at - eye);
-    camera.pitch = std::asin(d.y);
-    camera.yaw = std::atan2(d.x, d.z);
-    camera.target = eye + d;
-    camera.dirty = true;
-}
 
 class LakeScene {
 public:
@@ -91,6 +69,7 @@ public:
     // renders them.
     void render()
     {
+        camera.dirty = true;  // rebuilt here, so that the mirror follows in the same frame
         camera.update();
         mirror.update();
         // Still ripples, whatever the timer says.
@@ -203,6 +182,18 @@ TEST(LakeLook, MirrorsTheStatueUpsideDownBelowTheHorizon)
 TEST(LakeLook, ShowsGlyphsInsteadOfTheStaleMirrorInTheMatrixLook)
 {
     LakeScene scene;
+    // Plain green glyph frames for this test, whichever frames other tests registered.
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    Texture glyphs(green, 1, 1, 5, GL_TEXTURE_2D, "matrix", "GreenGlyphs", GL_RGBA8, GL_RGBA, GL_REPEAT, GL_NEAREST,
+                   GL_NEAREST, false);
+    Texture glow(green, 1, 1, 6, GL_TEXTURE_2D, "matrixGlow", "GreenGlow", GL_RGBA8, GL_RGBA, GL_REPEAT, GL_NEAREST,
+                 GL_NEAREST, false);
+    Texture* savedFrames[4];
+    Texture* savedGlows[2];
+    std::copy(std::begin(matrixTextures), std::end(matrixTextures), savedFrames);
+    std::copy(std::begin(matrixGlowTextures), std::end(matrixGlowTextures), savedGlows);
+    std::fill(std::begin(matrixTextures), std::end(matrixTextures), &glyphs);
+    std::fill(std::begin(matrixGlowTextures), std::end(matrixGlowTextures), &glow);
     aim(scene.camera, vec3(6.0f, 7.0f, 38.0f), vec3(0.0f, 4.0f, 0.0f));
     scene.render();
     const Image mirrored = scene.total();
@@ -221,4 +212,6 @@ TEST(LakeLook, ShowsGlyphsInsteadOfTheStaleMirrorInTheMatrixLook)
     EXPECT_GT(water[1], 4 * water[0]);
     EXPECT_GT(water[1], 2 * water[2]);
     EXPECT_NE(brightness(mirrored.at(kWidth / 2, kHeight - 10)), 0);
+    std::copy(std::begin(savedFrames), std::end(savedFrames), matrixTextures);
+    std::copy(std::begin(savedGlows), std::end(savedGlows), matrixGlowTextures);
 }

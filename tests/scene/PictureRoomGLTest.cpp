@@ -14,6 +14,7 @@
 #include "tests/support/Capture.h"
 #include "tests/support/MatrixTextureSet.h"
 #include "tests/support/Readback.h"
+#include "tests/support/ShippedAssets.h"
 
 #include <GLFW/glfw3.h>
 #include <epoxy/gl.h>
@@ -26,23 +27,6 @@
 #include <string>
 
 namespace {
-
-// Registers the manifest rows with these names, so the tests use the shipped files.
-void registerFromManifest(const std::set<std::string>& textures, const std::set<std::string>& programs,
-                          const std::set<std::string>& models)
-{
-    for (const TextureRow& r : textureManifest())
-        if (textures.count(r.name) && !textureRegistry.textures.count(r.name))
-            textureRegistry.add(r.path, r.name, r.type, r.target, r.unit, r.wrap, r.magFilter, r.minFilter, r.mipmaps,
-                                r.srgb);
-    for (const ShaderRow& r : shaderManifest())
-        if (programs.count(r.name))
-            shaderRegistry.add(r.basePath, r.name, r.hasGeometry, r.hasTessControl, r.hasTessEvaluation,
-                               r.transformFeedback);
-    for (const ModelRow& r : modelManifest())
-        if (models.count(r.name))
-            modelRegistry.add(r.path, r.name, shaderRegistry.get(r.program), r.pointModel);
-}
 
 // The hidden test window at another size for as long as this lives: `present` draws into the
 // window's own framebuffer, as the frame composition hands it over.

@@ -14,6 +14,7 @@
 #include "tests/support/Capture.h"
 #include "tests/support/Readback.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ShippedAssets.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -41,24 +42,6 @@ std::string fieldObj()
         << "vt 0 0\nvt 75 0\nvt 75 60\nvt 0 60\nvn 0 1 0\n"
         << "f 1/1/1 4/4/1 3/3/1\nf 1/1/1 3/3/1 2/2/1\n";
     return obj.str();
-}
-
-void aim(Camera& camera, const vec3& eye, const vec3& at)
-{
-    const vec3 d = normalize(at - eye);
-    camera.pitch = std::asin(d.y);
-    camera.yaw = std::atan2(d.x, d.z);
-    camera.target = eye + d;
-    camera.dirty = true;
-    camera.update();
-}
-
-std::pair<int, int> project(const Camera& camera, const vec3& p)
-{
-    const vec4 clip = camera.viewProjection * vec4(p, 1.0f);
-    const float x = (clip.x / clip.w * 0.5f + 0.5f) * kWidth;
-    const float y = (clip.y / clip.w * 0.5f + 0.5f) * kHeight;
-    return {int(x), kHeight - 1 - int(y)};
 }
 
 class TreeScene {
@@ -175,7 +158,7 @@ TEST(TreeLook, FullGreenCrownOnABrownTrunkInTheSun)
     EXPECT_EQ(capture.stdout_(), "") << "every uniform and attribute of the tree's program is in use";
 
     // Within the crown's middle, almost every pixel is foliage in front of the sky, and green.
-    const auto [cx, cy] = project(scene.camera, kCrownCentre);
+    const auto [cx, cy] = projectToPixel(scene.camera, kCrownCentre, kWidth, kHeight);
     const int radius = 60;
     int inside = 0, foliage = 0, green = 0;
     for (int y = cy - radius; y <= cy + radius; ++y)
@@ -193,15 +176,15 @@ TEST(TreeLook, FullGreenCrownOnABrownTrunkInTheSun)
     EXPECT_GT(green, foliage * 8 / 10) << "of green leaves";
 
     // The trunk under the crown: bark, brownish grey, not green.
-    const auto [tx, ty] = project(scene.camera, kTrunk);
+    const auto [tx, ty] = projectToPixel(scene.camera, kTrunk, kWidth, kHeight);
     ASSERT_TRUE(covered(positions, tx, ty));
     const uint8_t* bark = lit.at(tx, ty);
     EXPECT_GE(bark[0], bark[2]) << "bark is warmer than blue";
     EXPECT_LE(bark[1], bark[0] + 8) << "bark is not leaf-green";
 
     // The crown is broad: leaves reach at least 5 units to either side of the trunk.
-    const auto [lx, ly] = project(scene.camera, kCrownCentre - 5.0f * scene.camera.right());
-    const auto [rx, ry] = project(scene.camera, kCrownCentre + 5.0f * scene.camera.right());
+    const auto [lx, ly] = projectToPixel(scene.camera, kCrownCentre - 5.0f * scene.camera.right(), kWidth, kHeight);
+    const auto [rx, ry] = projectToPixel(scene.camera, kCrownCentre + 5.0f * scene.camera.right(), kWidth, kHeight);
     EXPECT_TRUE(covered(positions, lx, ly)) << "left";
     EXPECT_TRUE(covered(positions, rx, ry)) << "right";
 
@@ -211,7 +194,7 @@ TEST(TreeLook, FullGreenCrownOnABrownTrunkInTheSun)
     scene.render();
     saveTestImage("tree_look_far", scene.total());
     const Image farPositions = scene.positions();
-    const auto [fx, fy] = project(scene.camera, kCrownCentre);
+    const auto [fx, fy] = projectToPixel(scene.camera, kCrownCentre, kWidth, kHeight);
     int farInside = 0, farFoliage = 0;
     for (int y = fy - 12; y <= fy + 12; ++y)
         for (int x = fx - 12; x <= fx + 12; ++x) {
