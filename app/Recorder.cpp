@@ -9,6 +9,7 @@
 #include "gl/ShaderProgram.h"
 #include "render/Scene.h"
 #include "scene/ObjectRegistry.h"
+#include "scene/SceneObject.h"
 
 #include <GLFW/glfw3.h>
 #include <epoxy/gl.h>
@@ -133,6 +134,7 @@ int runRecorder(int argc, char** argv)
         // thousands of frames and a still at an episode's first second shows that episode.
         const float dt = k == 0 ? 0.0f : static_cast<float>(static_cast<double>(k) * step) - objectRegistry.totalTime;
         glfwSetTime(static_cast<double>(k) * step);
+        holdSceneTime(static_cast<double>(k) * step);
         shaderSwitchCount = 0;
         const bool still = nextStill < stills.size() && std::lround(stills[nextStill] * options.fps) == k;
         if (k < first || (!stills.empty() && !still)) {

@@ -39,8 +39,21 @@ void bindOnItsUnit(Texture& texture, ShaderProgram& program)
 
 } // namespace
 
+namespace {
+bool timeHeld = false;
+double heldTime = 0.0;
+}
+
+void holdSceneTime(double seconds)
+{
+    timeHeld = true;
+    heldTime = seconds;
+}
+
 double sceneTime()
 {
+    if (timeHeld)
+        return heldTime;
     return glfwGetCurrentContext() != nullptr ? glfwGetTime() : 0.0;
 }
 

@@ -74,5 +74,8 @@ public:
 // unit, and sets "matrixGlowAmount" and "matrixGlowOffset".
 void bindMatrixTextures(ShaderProgram& program, int glowIndex, int textureIndex);
 
-// The timer in seconds when the window library runs, otherwise 0.
+// The timer in seconds when the window library runs, otherwise 0; or, once held, the held time.
 double sceneTime();
+// Makes every animation read this time until the next call: the recorder renders a frame at
+// a fixed moment however long the frame takes (the window library's timer runs on meanwhile).
+void holdSceneTime(double seconds);

@@ -1,0 +1,80 @@
+// The recorder as a user runs it: fixed-step stills and videos of the film.
+#include "tests/support/Files.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+const std::string kBuildDir = QUILLMERE_BINARY_DIR;
+const std::string kRecorder = kBuildDir + "/quillmere-record";
+
+// Runs the recorder to the end; its exit status.
+int record(Process& p)
+{
+    return p.wait(600.0);
+}
+
+} // namespace
+
+TEST(Recorder, StillsAreTheSameOnEveryRunAndShowTheirEpisode)
+{
+    TempDir dir;
+    const std::string first = dir.file("a.png"), second = dir.file("b.png");
+    Process a(kRecorder, {"--size", "160x90", "--stills", "1,27,37", first}, kBuildDir);
+    ASSERT_EQ(record(a), 0) << a.stderrText();
+    Process b(kRecorder, {"--size", "160x90", "--stills", "1,27,37", second}, kBuildDir);
+    ASSERT_EQ(record(b), 0) << b.stderrText();
+    EXPECT_TRUE(readBytes(first) == readBytes(second)) << "a fixed step renders the same frames";
+    // Each episode's first second shows that episode.
+    const std::string out = a.stdoutText();
+    EXPECT_NE(out.find("Still at 27 s: episode 11\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Still at 37 s: episode 12\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Wrote " + first), std::string::npos);
+}
+
+TEST(Recorder, VideoHasEveryFrameAndTheMusicFromTwelveSeconds)
+{
+    TempDir dir;
+    const std::string video = dir.file("film.mp4");
+    Process p(kRecorder, {"--size", "160x90", "--fps", "4", "--from", "11", "--to", "14", video}, kBuildDir);
+    ASSERT_EQ(record(p), 0) << p.stderrText();
+    EXPECT_FALSE(std::filesystem::exists(video + ".part"));
+    std::istringstream probe(runCommand("ffprobe -v error -show_entries stream=codec_type,nb_frames,start_time "
+                                        "-of csv=p=0 '" + video + "'"));
+    std::string line, videoLine, audioLine;
+    while (std::getline(probe, line))
+        (line.rfind("video", 0) == 0 ? videoLine : audioLine) = line;
+    EXPECT_EQ(videoLine, "video,0.000000,12") << "3 s at 4 frames per second";
+    ASSERT_EQ(audioLine.rfind("audio,", 0), 0u) << "an audio stream";
+    // The music starts at 12 s of demo time, 1 s into a video that begins at 11 s (give or
+    // take the encoder's priming).
+    const double start = std::stod(audioLine.substr(6));
+    EXPECT_NEAR(start, 1.0, 0.06);
+}
+
+TEST(Recorder, WithoutFfmpegItSaysSoAndWritesNothing)
+{
+    TempDir dir;
+    const std::string video = dir.file("film.mp4");
+    Process p(kRecorder, {"--size", "160x90", "--fps", "2", "--from", "0", "--to", "1", video}, kBuildDir,
+              {"PATH=" + dir.path()});
+    EXPECT_NE(record(p), 0);
+    EXPECT_NE(p.stderrText().find("ffmpeg was not found"), std::string::npos) << p.stderrText();
+    EXPECT_FALSE(std::filesystem::exists(video));
+    EXPECT_FALSE(std::filesystem::exists(video + ".part"));
+}
+
+TEST(Recorder, HelpAndMistakes)
+{
+    Process help(kRecorder, {"--help"}, kBuildDir);
+    EXPECT_EQ(record(help), 0);
+    EXPECT_NE(help.stdoutText().find("--stills"), std::string::npos);
+    Process wrong(kRecorder, {"--fps", "zero", "x.mp4"}, kBuildDir);
+    EXPECT_EQ(record(wrong), 2);
+    EXPECT_NE(wrong.stderrText().find("--fps"), std::string::npos);
+}
