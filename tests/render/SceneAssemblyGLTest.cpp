@@ -1,0 +1,175 @@
+// The whole scene as the film builds it, from the shipped assets in the build folder.
+#include "app/Globals.h"
+#include "app/Manifest.h"
+#include "app/math/Camera.h"
+#include "gl/GBuffer.h"
+#include "render/Scene.h"
+#include "scene/DirectionalLight.h"
+#include "scene/ObjectRegistry.h"
+#include "scene/PointLight.h"
+#include "tests/support/Capture.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class Recorder : public SceneObject {
+public:
+    Recorder(const std::string& objectName, const std::string& objectType, SceneObject& like, int* draws)
+        : SceneObject(objectName, objectType, like.shader, nullptr, 0, 0, 0, 0, like.model, false, false), count(draws)
+    {
+    }
+    void draw(const Camera*, bool, bool, bool) override { ++*count; }
+
+private:
+    int* count;
+};
+
+// A light that remembers which faces were culled when it was drawn.
+class CullingProbe : public Light {
+public:
+    CullingProbe() : Light(nullptr, vec3(1.0f), vec3(0.0f), true) {}
+    virtual ~CullingProbe() = default;
+    void update(float) override {}
+    void draw(const Camera*, GBuffer*, const Camera*) override { glGetIntegerv(GL_CULL_FACE_MODE, &cullFace); }
+    GLint cullFace = 0;
+};
+
+class SceneAssembly : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Capture quiet;
+        loadTextures();
+        loadShaders();
+        loadModels();
+    }
+    void SetUp() override
+    {
+        objectRegistry.objects.clear();
+        objectRegistry.byName.clear();
+        Capture quiet;
+        scene = std::make_unique<Scene>(320, 180);
+    }
+    void TearDown() override
+    {
+        scene.reset();
+        objectRegistry.objects.clear();
+        objectRegistry.byName.clear();
+        objectRegistry.previousEpisode = -1;
+        objectRegistry.totalTime = 0.0f;
+        matrixMode = false;
+    }
+    std::unique_ptr<Scene> scene;
+};
+
+} // namespace
+
+TEST_F(SceneAssembly, RegistryHoldsTheFilmInDrawingOrder)
+{
+    std::vector<std::string> names;
+    for (const auto& o : objectRegistry.objects)
+        if (o->type != "ControlPoint" && o->type != "CurvePoint")
+            names.push_back(o->type == "Quad" ? "<lake>" : o->type == "Grass" ? "<grass>" : o->name);
+    std::vector<std::string> expected = {
+        "Spline_Bird_BirdsNestOut",     "Spline_Bird_BirdsGotFire0",     "Spline_Bird_BirdsGotFire1",
+        "Spline_Bird_BirdsGotFire2",    "Spline_Bird_BirdsIntoLake",     "Spline_Bird_BirdsOutOfLake",
+        "Spline_Bird_WhatIsTheMatrix",  "Spline_Bird_MatrixReloaded",    "Spline_Camera_Intro",
+        "Spline_Camera_BirdsNestOut",   "Spline_Camera_BirdsGotFire",    "Spline_Camera_BirdsIntoLake",
+        "Spline_Camera_BirdsOutOfLake", "Spline_Camera_WhatIsTheMatrix", "Spline_Camera_MatrixReloaded",
+        "BirdsNest",                    "ThreeBitches",                  "tree",
+        "<lake>",                       "<grass>",                         "BirdParticle_BirdsNestOut",
+        "BirdParticle_BirdsGotFire0",   "BirdParticle_BirdsGotFire1",    "BirdParticle_BirdsGotFire2",
+        "BirdParticle_BirdsIntoLake",   "BirdParticle_BirdsOutOfLake",   "BirdParticle_WhatIsTheMatrix",
+        "BirdParticle_MatrixReloaded",  "BillBoardHorizon"};
+    for (int i = 0; i < 29; ++i)
+        expected.push_back("BillBoardLight" + std::to_string(i));
+    for (int i = 0; i < 3; ++i)
+        expected.push_back("BillBoardFireThreeBitches" + std::to_string(i));
+    for (int i = 0; i < 4; ++i)
+        expected.push_back("BillBoardFireBirdsNest" + std::to_string(i));
+    EXPECT_EQ(names, expected);
+
+    const auto lights = objectRegistry.getObjectsByName("BillBoardLight", true);
+    ASSERT_EQ(lights.size(), 29u);
+    EXPECT_EQ(lights[28]->name, "BillBoardLight28");
+    EXPECT_EQ(lights[25]->position, vec3(13.89f, 25.93f, -39.25f)) << "the blue ones stand on the nest's fires";
+    EXPECT_EQ(objectRegistry.getObjectsByType("BillBoard", true).size(), 37u);
+}
+
+TEST_F(SceneAssembly, LightsAreTheSunThenTwentyFiveOrangeAndFourBlue)
+{
+    ASSERT_EQ(scene->lights.size(), 30u);
+    EXPECT_NE(dynamic_cast<DirectionalLight*>(scene->lights[0]), nullptr);
+    for (size_t i = 1; i < 30; ++i) {
+        ASSERT_NE(dynamic_cast<PointLight*>(scene->lights[i]), nullptr);
+        EXPECT_EQ(scene->lights[i]->color, i <= 25 ? vec3(1.0f, 0.7f, 0.0f) : vec3(0.0f, 0.7f, 1.0f)) << i;
+        EXPECT_FALSE(scene->lights[i]->enabled);
+    }
+}
+
+TEST_F(SceneAssembly, TheSunCameraKeepsItsViewAndLightsFollowTheirBillboards)
+{
+    const mat4 sunView = scene->cameras[2]->view;
+    EXPECT_NEAR(scene->cameras[2]->view[3].z, lookAt(normalize(vec3(0.4f, -0.7f, -0.5f)) * -100.0f, vec3(0.0f),
+                                                     vec3(0.0f, 1.0f, 0.0f))[3].z,
+                1e-4f);
+    Capture quiet;
+    scene->updateScene(0.5f);
+    EXPECT_EQ(scene->cameras[2]->view, sunView);
+    // Point light 26 sits on light billboard 25, on the nest's first fire.
+    EXPECT_EQ(scene->lights[26]->position, vec3(13.89f, 25.93f, -39.25f));
+    const SceneObject* horizon = objectRegistry.getObject("BillBoardHorizon");
+    EXPECT_FLOAT_EQ(horizon->position.y, 0.5f * 14.0f + waterHeight);
+}
+
+TEST_F(SceneAssembly, TransparentPassDrawsFlocksButNoBillboardsInTheMatrixLook)
+{
+    int flockDraws = 0, boardDraws = 0;
+    SceneObject& horizon = *objectRegistry.getObject("BillBoardHorizon");
+    SceneObject& flock = *objectRegistry.getObject("BirdParticle_BirdsNestOut");
+    objectRegistry.add(new Recorder("BirdParticle_Probe", "BirdParticle", flock, &flockDraws));
+    objectRegistry.add(new Recorder("BillBoardProbe", "BillBoard", horizon, &boardDraws));
+    for (const auto& o : objectRegistry.objects)
+        if (o->type == "BirdParticle" || o->type == "BillBoard")
+            o->visible = o->active = o->name.find("Probe") != std::string::npos;
+
+    Capture quiet;
+    matrixMode = true;
+    scene->drawTrans(false);
+    EXPECT_EQ(flockDraws, 1);
+    EXPECT_EQ(boardDraws, 0);
+    matrixMode = false;
+    scene->drawTrans(false);
+    EXPECT_EQ(flockDraws, 2);
+    EXPECT_EQ(boardDraws, 1);
+    glDepthMask(GL_TRUE);
+}
+
+TEST_F(SceneAssembly, PointLightsAreDrawnWithFrontFacesCulledAndTheStateIsRestored)
+{
+    GBuffer gBuffer(320, 180);
+    CullingProbe probe;
+    scene->lights.push_back(&probe);
+    Capture quiet;
+    scene->drawLight(false, &gBuffer, nullptr);
+    GLint mode = 0;
+    glGetIntegerv(GL_CULL_FACE_MODE, &mode);
+    EXPECT_EQ(mode, GL_BACK) << "no point light on: culling stays at back faces";
+
+    scene->lights[1]->enabled = true;
+    scene->drawLight(false, &gBuffer, nullptr);
+    EXPECT_EQ(probe.cullFace, GL_FRONT);
+    glGetIntegerv(GL_CULL_FACE_MODE, &mode);
+    EXPECT_EQ(mode, GL_BACK);
+    GLint program = -1, array = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &array);
+    EXPECT_EQ(program, 0);
+    EXPECT_EQ(array, 0);
+    scene->lights.pop_back();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
