@@ -7,6 +7,7 @@ in vec3 bladeNormal;
 in vec3 bladeSide;
 in vec2 bladeUv;
 in float bladeShade;
+in float bladeFar;
 
 uniform sampler2D diffuseTexture;
 uniform sampler2D alphaTexture;
@@ -28,6 +29,15 @@ layout(location = 0) out vec4 outPosition;
 layout(location = 1) out vec4 outDiffuse;
 layout(location = 2) out vec4 outSpecular;
 layout(location = 3) out vec4 outNormal;
+
+// The diffuse texture is uploaded as sRGB; its samples are turned back into the stored values,
+// which is what the other objects write into the G-buffer.
+vec3 storedValue(vec3 linear)
+{
+    vec3 low = linear * 12.92;
+    vec3 high = 1.055 * pow(linear, vec3(1.0 / 2.4)) - 0.055;
+    return mix(low, high, step(vec3(0.0031308), linear));
+}
 
 vec3 matrixColor(vec2 coord)
 {
@@ -52,8 +62,11 @@ void main()
     }
 
     // The diffuse texture runs from the deep green root to the warm yellow-green tip; every
-    // blade gets its own shade of it.
-    vec3 colour = texture(diffuseTexture, bladeUv).rgb * mix(0.8, 1.15, bladeShade);
+    // blade gets its own shade of it. In the thinned far field the roots would show dark
+    // between the blades kept, where a full field shows mostly sunlit upper halves: far blades
+    // take their colours from higher up.
+    vec2 colourUv = vec2(bladeUv.x, mix(bladeUv.y, 1.0, 0.6 * bladeFar));
+    vec3 colour = storedValue(texture(diffuseTexture, colourUv).rgb) * mix(0.8, 1.15, bladeShade);
 
     // Facing the viewer, tilted toward the sky so that a field lit from above is not half dark,
     // and rolled across the blade so that it reads round.

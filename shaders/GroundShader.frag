@@ -52,8 +52,9 @@ void main()
     }
 
     // The derived normals treat the field as one unit wide and the height range as one unit
-    // tall; scaling their horizontal parts gives the world's slopes.
-    vec3 mapNormal = texture(heightmapNormalTexture, fieldUv).xyz;
+    // tall; scaling their horizontal parts gives the world's slopes. The hills vary slowly, so
+    // the finest level serves at every distance and spares the filtering of a float texture.
+    vec3 mapNormal = textureLod(heightmapNormalTexture, fieldUv, 0.0).xyz;
     vec2 slopeScale = heightScale / vec2(bounds.y - bounds.x, bounds.w - bounds.z);
     vec3 n = normalize(vec3(mapNormal.x * slopeScale.x, mapNormal.y, mapNormal.z * slopeScale.y));
 

@@ -204,4 +204,12 @@ inline void registerGrassResources(const std::string& textureRoot)
                                r.transformFeedback);
 }
 
+// Takes the grass's textures out of the registry again, so that later tests find it as it was.
+inline void unregisterGrassTextures()
+{
+    for (const std::string& name : kGrassTextureNames)
+        textureRegistry.textures.erase(name);
+    textureRegistry.textures.erase("heightmapNormalTexture");
+}
+
 } // namespace grassfixture

@@ -75,6 +75,7 @@ protected:
     }
     void TearDown() override
     {
+        unregisterGrassTextures();
         grassPatternMode = false;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glUseProgram(0);
@@ -212,7 +213,8 @@ TEST_F(GrassTest, FieldOf50WideHasANarrowLastColumnAndUploadsTheBladesInTileOrde
 TEST_F(GrassTest, EmptyMeshesAndCulledPatchesIssueNoDrawCall)
 {
     registerGrassResources(fullMaps->textureRoot());
-    GrassPatch patch({0, 20, 0, 20}, {0, 20, 0, 20}, 200, BladeParameters{}, {ColourGrid(2, std::vector<vec3>(2, vec3(1.0f)))},
+    const std::vector<ColourGrid> denseOnly{ColourGrid(2, std::vector<vec3>(2, vec3(1.0f)))};
+    GrassPatch patch({0, 20, 0, 20}, {0, 20, 0, 20}, 200, BladeParameters{}, denseOnly,
                      shaderRegistry.get("GrassShader"), shaderRegistry.get("GroundShader"));
     ASSERT_TRUE(patch.introMeshEmpty);
     ASSERT_FALSE(patch.highMeshEmpty);

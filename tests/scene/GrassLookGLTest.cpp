@@ -53,6 +53,7 @@ protected:
     static void TearDownTestSuite()
     {
         delete grass;
+        unregisterGrassTextures();
         delete fixture;
         grass = nullptr;
         fixture = nullptr;
@@ -74,7 +75,10 @@ protected:
     }
 
     // Over the lake, south of the island, looking at its middle.
-    static Camera lakeCamera() { return aimedCamera(kWidth, kHeight, vec3(0.0f, 24.0f, 100.0f), vec3(0.0f, 2.0f, 5.0f)); }
+    static Camera lakeCamera()
+    {
+        return aimedCamera(kWidth, kHeight, vec3(0.0f, 24.0f, 100.0f), vec3(0.0f, 2.0f, 5.0f));
+    }
 
     static bool shipped;
     static std::string root;
@@ -192,20 +196,23 @@ TEST_F(GrassLook, FieldFromAboveTheLake)
 
     const Image diffuse = view.target(GBuffer::Diffuse);
     const PositionImage positions = view.positions();
-    int blades = 0, terrain = 0, belowWater = 0;
+    int blades = 0, dryGround = 0, belowWater = 0;
     vec3 bladeColour(0.0f);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             const uint8_t* d = diffuse.at(x, y);
+            const vec4& p = positions.at(x, kHeight - 1 - y);
             if (isBlade(d)) {
                 ++blades;
                 bladeColour += vec3(d[0], d[1], d[2]);
-                belowWater += positions.at(x, kHeight - 1 - y).y < waterHeight ? 1 : 0;
+                belowWater += p.y < waterHeight ? 1 : 0;
             }
-            terrain += isTerrain(d) ? 1 : 0;
+            dryGround += isTerrain(d) && p.y > waterHeight + 1.0f ? 1 : 0;
         }
-    EXPECT_GT(blades, kWidth * kHeight / 8) << "grass covers the island";
-    EXPECT_GT(terrain, 0) << "the ground shows between the blades and on the shore";
+    // Far off the field is thinned and the ground shows between the blades.
+    EXPECT_GT(blades, kWidth * kHeight / 20) << "grass covers the island";
+    EXPECT_GT(blades, dryGround / 2) << "grass covers the island";
+    EXPECT_GT(dryGround, 0) << "the ground shows between the blades and on the paths";
     EXPECT_EQ(belowWater, 0) << "no grass in the lake";
     bladeColour /= float(std::max(blades, 1));
     EXPECT_GT(bladeColour.g, bladeColour.r) << "green";
@@ -239,7 +246,7 @@ TEST_F(GrassLook, MirroredViewShowsNothingBelowTheWater)
         ++covered;
         under += p.y < waterHeight - 0.01f ? 1 : 0;
     }
-    EXPECT_GT(covered, kWidth * kHeight / 20) << "the island's reflection";
+    EXPECT_GT(covered, kWidth * kHeight / 50) << "the island's reflection";
     EXPECT_EQ(under, 0);
 }
 

@@ -58,7 +58,10 @@ public:
                                                  normalize(vec3(0.4f, -0.7f, -0.5f)));
     }
 
-    void addSky() { sky = std::make_unique<Skybox>("resources/textures/skyboxgood/", shaderRegistry.get("SkyboxShader")); }
+    void addSky()
+    {
+        sky = std::make_unique<Skybox>("resources/textures/skyboxgood/", shaderRegistry.get("SkyboxShader"));
+    }
 
     // A flat blue-grey quad at the water height in place of the lake's own program.
     void addLakeStandIn(float height)
