@@ -92,10 +92,6 @@ void Spline::update(float dt)
 
 void Spline::draw(const Camera*, bool, bool, bool) {}
 
-void Spline::applyEditSpeedKeys() {}
-
-void Spline::edit(float) {}
-
 void Spline::addControlPoint(const SplinePoint& point, int32_t count)
 {
     const size_t k = multiplicities.size();

@@ -22,6 +22,9 @@ SplinePoint operator+(const SplinePoint& a, const SplinePoint& b);
 SplinePoint operator*(const SplinePoint& p, float s);
 SplinePoint operator*(float s, const SplinePoint& p);
 
+// The spline editor's speed in world units per second; F with '+' or '-' changes it.
+extern float editSpeed;
+
 class Spline : public SceneObject {
 public:
     static constexpr int kSampleCount = 256;
@@ -56,6 +59,16 @@ public:
     // Shows or hides the control point markers and re-creates or drops the curve markers.
     void setEditHelpersVisible(bool shown);
 
+    // The editor's step on the selected control point: mode 'T' moves it by delta, 'R' turns it
+    // by 5 x delta degrees, 'C' scales it uniformly by 1 % up or down by the sign of delta.x.
+    // Copies the marker into the point's copies and recomputes the curve; nothing without a
+    // selected marker.
+    void editStep(char mode, const vec3& delta);
+    // Replaces the last control point by itself counted once and appends two more, one and two
+    // steps further on (the step of the last two points, or 10 along x for a short spline), the
+    // last counted twice; recomputes the curve.
+    void insertControlPoints();
+
     // Adds every record of "resources/splines/" + fileName whose count is not 0.
     void readSplineFile(const std::string& fileName);
     // Replaces "resources/splines/" + fileName with one line per control point (a point counted
@@ -75,10 +88,12 @@ public:
     SceneObject* selectedObject = nullptr;
 
 private:
-    // Editor hooks, empty until the spline editor arrives: the edit-speed keys run first in every
-    // update, the editor itself only while both kinds of markers are shown.
+    // The edit-speed keys run first in every update, the editor itself only while both kinds of
+    // markers are shown.
     void applyEditSpeedKeys();
     void edit(float dt);
+    void selectControlPoint(int direction);
+    void saveAndInsertKeys();
 
     void buildKnots();
     void addCurveMarker(const SplinePoint& point);

@@ -326,12 +326,43 @@ void ObjectRegistry::rotateFireGroup(float angle)
     }
 }
 
-void ObjectRegistry::selectSpline(float)
+void ObjectRegistry::selectSpline(float dt)
 {
-    // The editor's keys arrive with the editor; the first frame starts with every marker hidden.
-    if (previousEpisode == -1) {
-        for (SceneObject* o : getObjectsByType("Spline", false))
-            if (auto* spline = dynamic_cast<Spline*>(o))
-                spline->setEditHelpersVisible(false);
+    constexpr float kSelectInterval = 0.3f;
+    splineKeyTimer += dt;
+    std::vector<Spline*> splines;
+    for (SceneObject* o : getObjectsByType("Spline", false))
+        if (auto* spline = dynamic_cast<Spline*>(o))
+            splines.push_back(spline);
+
+    // The first frame starts with every marker hidden.
+    if (activeSpline == -1) {
+        activeSpline = 0;
+        for (Spline* spline : splines)
+            spline->setEditHelpersVisible(false);
+    }
+    if (splines.empty() || splineKeyTimer < kSelectInterval)
+        return;
+
+    const int32_t count = static_cast<int32_t>(splines.size());
+    if (keyHeld(GLFW_KEY_P) && keyHeld(GLFW_KEY_X)) {
+        splineKeyTimer = 0.0f;
+        if (activeSpline < count)
+            splines[static_cast<size_t>(activeSpline)]->setEditHelpersVisible(false);
+        activeSpline += 1;
+        if (activeSpline > count - 1)
+            activeSpline = 0;
+        Spline* next = splines[static_cast<size_t>(activeSpline)];
+        next->setEditHelpersVisible(true);
+        activeSplineName = splineEditMode ? next->name : std::string();
+    }
+    if (keyHeld(GLFW_KEY_P) && keyHeld(GLFW_KEY_Y)) {
+        splineEditMode = !splineEditMode;
+        splineKeyTimer = 0.0f;
+        activeSpline = 0;
+        // Spline 0's markers toggle, whichever spline was active before.
+        Spline* first = splines.front();
+        first->setEditHelpersVisible(!(first->showControlPoints && first->showCurvePoints));
+        activeSplineName = splineEditMode ? first->name : std::string();
     }
 }

@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "app/math/Camera.h"
 #include "app/math/FreeCameraControl.h"
+#include "gl/GBuffer.h"
 #include "gl/ShaderProgram.h"
 
 #include <epoxy/gl.h>
@@ -77,6 +78,7 @@ int runQuillmere(int argc, char** argv)
     static FrameComposition composition;
     createFrameObjects(composition, window.width, window.height);
     Camera* mainCamera = composition.mainCamera();
+    setSsaoKeyTarget(&composition.mainGBuffer->ssaoEnabled);
     std::cout << "Initialisation finished in " << glfwGetTime() << "\n" << std::flush;
 
     FrameClock clock;
@@ -86,6 +88,7 @@ int runQuillmere(int argc, char** argv)
     do {
         const double dt = clock.tick(glfwGetTime());
         shaderSwitchCount = 0;
+        readLightKeys();
 
         composition.frame(static_cast<float>(dt));
 
@@ -95,13 +98,16 @@ int runQuillmere(int argc, char** argv)
 
         composition.overlay(clock.fps());
         shaderSwitchCount = 0;
+        writeTimingSeparator();
 
         checkGLError();
         glfwSwapBuffers(glfwWindow);
         glfwPollEvents();
+        keys.beginFrame();
     } while (!keyHeld(GLFW_KEY_ESCAPE) && !glfwWindowShouldClose(glfwWindow));
 
     setKeyInput(nullptr);
+    setSsaoKeyTarget(nullptr);
     glfwTerminate();
     return 0;
 }

@@ -2,17 +2,26 @@
 
 #include "app/Globals.h"
 #include "app/KeyInput.h"
+#include "app/StatisticsOverlay.h"
 #include "app/math/Camera.h"
 #include "audio/SilentBackend.h"
 #include "audio/Soundtrack.h"
 #include "gl/GBuffer.h"
+#include "render/Bloom.h"
+#include "render/SSAO.h"
 #include "render/Scene.h"
+#include "render/ShadowMap.h"
 #include "scene/PictureRoom.h"
+#include "text/TextRenderer.h"
 
 #include <GLFW/glfw3.h>
 #include <epoxy/gl.h>
 
 int displayMode = 0;
+
+namespace {
+const char* const kFontRoot = "resources/fonts/";
+}
 
 FrameComposition::FrameComposition() = default;
 FrameComposition::~FrameComposition() = default;
@@ -28,6 +37,11 @@ void FrameComposition::create(int width, int height)
     scene = std::make_unique<Scene>(width, height);
     scene->reflectionGBuffer = reflectionGBuffer.get();
     pictureRoom = std::make_unique<PictureRoom>(static_cast<unsigned>(width), static_cast<unsigned>(height));
+    textRenderer = std::make_unique<TextRenderer>(std::string(kFontRoot) + "consola.ttf", width, height);
+    // The post-processing passes come last: both read the main G-buffer.
+    ssao = std::make_unique<SSAO>(static_cast<uint32_t>(width), static_cast<uint32_t>(height), *mainGBuffer);
+    bloom = std::make_unique<Bloom>(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                                    mainGBuffer->depthTexture.get());
     // Empty G-buffer targets mean "nothing here" to the lights: they are cleared to zero.
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 }
@@ -44,8 +58,11 @@ void FrameComposition::renderView(GBuffer& gBuffer, bool reflectionMode)
     glEnable(GL_BLEND);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // Ambient occlusion of the main view, between its geometry and its lights.
+    if (!reflectionMode && gBuffer.ssaoEnabled)
+        ssao->apply(*scene->cameras[0]);
     gBuffer.bindForLightPass();
-    scene->drawLight(reflectionMode, &gBuffer, nullptr);
+    scene->drawLight(reflectionMode, &gBuffer, shadowMap.get());
     scene->drawTrans(reflectionMode);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_TRUE);
@@ -58,9 +75,12 @@ void FrameComposition::frame(float dt)
 {
     // Advance the film: the timeline, the cameras and everything that moves.
     scene->updateScene(dt);
-    // The mirrored view for the lake (the matrix look has no lake to show it).
-    if (!matrixMode)
+    // The sun's depth view for the shadows, then the mirrored view for the lake (the matrix
+    // look has neither).
+    if (!matrixMode) {
+        renderShadowView(shadowMap, [this] { scene->drawScene(true, false); });
         renderView(*reflectionGBuffer, true);
+    }
     // The main view.
     renderView(*mainGBuffer, false);
     // Holding G shows the mirrored view instead, in every mode that reads a G-buffer.
@@ -70,20 +90,37 @@ void FrameComposition::frame(float dt)
 void FrameComposition::present(GBuffer& shown, float dt)
 {
     switch (displayMode) {
-    case 0:
-        pictureRoom->present(shown.textures[GBuffer::Total].get(), dt);
+    case 0: {
+        Texture* image = shown.textures[GBuffer::Total].get();
+        // Fires, burning birds and bright light glow.
+        if (bloomEnabled) {
+            bloom->apply(*image, *scene->cameras[0]);
+            image = bloom->resultTexture.get();
+        }
+        pictureRoom->present(image, dt);
         break;
+    }
     case 1:
     case 2:
     case 3:
     case 4:
         shown.blitToScreen(GL_COLOR_ATTACHMENT0 + (displayMode - 1));
         break;
+    case 5:
+        ssaoBlur->fbo.blitToScreen(GL_COLOR_ATTACHMENT1);
+        break;
+    case 6:
+        // Nothing until the shadow view has run once.
+        if (shadowMap)
+            shadowMap->fbo.blitPreview();
+        break;
     default:
         break;
     }
 }
 
-void FrameComposition::overlay(int)
+void FrameComposition::overlay(int fps)
 {
+    if (hudEnabled && textRenderer)
+        drawStatisticsOverlay(*textRenderer, fps, static_cast<int>(screenWidth), static_cast<int>(screenHeight));
 }

@@ -4,10 +4,13 @@
 // main view, and the presentation of one image in the window.
 #include <memory>
 
+class Bloom;
 class Camera;
 class GBuffer;
 class PictureRoom;
 class Scene;
+class ShadowMap;
+class SSAO;
 
 // Which image reaches the window: 0 the finished picture; 1 to 4 the G-buffer's position,
 // diffuse, specular and normal targets; 5 the ambient occlusion; 6 the shadow map.
@@ -36,6 +39,10 @@ public:
     std::unique_ptr<GBuffer> reflectionGBuffer;
     std::unique_ptr<Scene> scene;
     std::unique_ptr<PictureRoom> pictureRoom;
+    // None until the first frame that renders the shadow view.
+    std::unique_ptr<ShadowMap> shadowMap;
+    std::unique_ptr<SSAO> ssao;
+    std::unique_ptr<Bloom> bloom;
 
 private:
     // One view: geometry into the G-buffer, then its lights and the transparent objects.

@@ -1,9 +1,8 @@
 #include "app/KeyInput.h"
 
-#include <GLFW/glfw3.h>
-
 namespace {
 const KeyInput* current = nullptr;
+SignKeys layoutSignKeys;
 }
 
 void setKeyInput(const KeyInput* input) { current = input; }
@@ -12,14 +11,18 @@ bool keyHeld(int key) { return current != nullptr && current->held(key); }
 
 double wheelPosition() { return current != nullptr ? current->wheelPosition() : 0.0; }
 
+void setSignKeys(const SignKeys& keys) { layoutSignKeys = keys; }
+
+const SignKeys& signKeys() { return layoutSignKeys; }
+
 bool plusHeld()
 {
     const bool shift = keyHeld(GLFW_KEY_LEFT_SHIFT) || keyHeld(GLFW_KEY_RIGHT_SHIFT);
-    return keyHeld(GLFW_KEY_KP_ADD) || (shift && keyHeld(GLFW_KEY_EQUAL));
+    const bool typed = keyHeld(layoutSignKeys.plus) && (shift || !layoutSignKeys.plusNeedsShift);
+    return keyHeld(GLFW_KEY_KP_ADD) || typed;
 }
 
 bool minusHeld()
 {
-    const bool shift = keyHeld(GLFW_KEY_LEFT_SHIFT) || keyHeld(GLFW_KEY_RIGHT_SHIFT);
-    return keyHeld(GLFW_KEY_KP_SUBTRACT) || (!shift && keyHeld(GLFW_KEY_MINUS));
+    return keyHeld(GLFW_KEY_KP_SUBTRACT) || keyHeld(layoutSignKeys.minus);
 }

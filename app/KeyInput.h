@@ -1,6 +1,7 @@
 #pragma once
 // Where held-key and mouse-wheel queries are answered. The program installs the window's
 // GLFW state; tests install their own so that controls can be driven without a keyboard.
+#include <GLFW/glfw3.h>
 
 class KeyInput {
 public:
@@ -16,6 +17,18 @@ void setKeyInput(const KeyInput* input);
 bool keyHeld(int key);
 double wheelPosition();
 
-// The keys that type '+' and '-' (Shift with '=' on a US layout) and their keypad twins.
+// The keys that type '+' and '-' on the keyboard layout in use. A layout with a key of its own
+// for '+' types it unshifted; otherwise (a US layout) '+' is Shift with the '=' key.
+struct SignKeys {
+    int plus = GLFW_KEY_EQUAL;
+    bool plusNeedsShift = true;
+    int minus = GLFW_KEY_MINUS;
+};
+// Installed by the program once the layout is known; a US layout until then.
+void setSignKeys(const SignKeys& keys);
+const SignKeys& signKeys();
+
+// '+' or the keypad's '+' is held; '-' or the keypad's '-'. A key counts whatever the Shift
+// state, as held keys always have, except where '+' exists only with Shift.
 bool plusHeld();
 bool minusHeld();

@@ -1,257 +1,336 @@
 #include "content/BirdSplines.h"
 
+#include "content/FilmPlaces.h"
+
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 #include <glm/trigonometric.hpp>
+#include <glm/vec2.hpp>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iostream>
-#include <locale>
-#include <sstream>
+#include <vector>
 
 namespace {
 
-// Landmarks of the scene the paths are drawn around.
-const glm::vec3 NestAxis(14.4937f, 0.0f, -38.6797f);  // the pillar carrying the nest; y unused
-const glm::vec3 StatueAxis(-45.0f, 0.0f, 26.0f);
-const glm::vec3 StatueFires[3] = {{-48.6985f, 17.5f, 26.133f}, {-43.078f, 17.5f, 22.7379f}, {-43.054f, 17.5f, 29.2158f}};
-const glm::vec3 FiresCentre = (StatueFires[0] + StatueFires[1] + StatueFires[2]) / 3.0f;
-constexpr float WaterHeight = 1.0f;
-// Out on the lake north-east of the island: the burning birds go down here at night and the
-// dawn flock rises from the same water.
-const glm::vec3 LakeLanding(122.0f, WaterHeight, -72.0f);
+using glm::vec3;
 
 struct Stop {
-    glm::vec3 position;
+    vec3 position;
     float width;  // the corridor the flock spreads across
 };
 
-// A stop on a loop round a fire: `angle` degrees from the fire's outward direction (away from
-// the statue), turning in the flock's sense, `radius` out from the flame, at world height `height`.
-struct LoopStop {
+// A stop given round a vertical axis: `angle` degrees from the axis' +x direction toward +z,
+// `radius` out from it, at world height `height`.
+struct Polar {
     float angle;
     float radius;
     float height;
     float width;
 };
 
-BirdSplinePoint pointAt(glm::vec3 position, float width)
+SplineRecord pointAt(vec3 position, float width)
 {
-    BirdSplinePoint p;
+    SplineRecord p;
     p.position = position;
-    p.scale = glm::vec3(width);
+    p.scale = vec3(width);
     return p;
 }
 
-BirdSpline fromStops(const char* name, std::initializer_list<Stop> stops)
+vec3 aroundAxis(vec3 axis, float angleDegrees, float radius, float height)
 {
-    BirdSpline spline{name, {}};
+    const float a = glm::radians(angleDegrees);
+    return {axis.x + radius * std::cos(a), height, axis.z + radius * std::sin(a)};
+}
+
+void addStops(SplinePath& path, std::initializer_list<Stop> stops)
+{
     for (const Stop& s : stops)
-        spline.points.push_back(pointAt(s.position, s.width));
-    return spline;
+        path.points.push_back(pointAt(s.position, s.width));
 }
 
-BirdSpline aroundFire(const char* name, int fire, float turn, std::initializer_list<LoopStop> stops)
+void addPolar(SplinePath& path, vec3 axis, std::initializer_list<Polar> stops)
 {
-    const glm::vec3 centre = StatueFires[fire];
-    const glm::vec3 outward = glm::normalize(glm::vec3(centre.x - StatueAxis.x, 0.0f, centre.z - StatueAxis.z));
-    const float start = std::atan2(outward.z, outward.x);
-    BirdSpline spline{name, {}};
-    for (const LoopStop& s : stops) {
-        const float a = start + turn * glm::radians(s.angle);
-        const glm::vec3 p(centre.x + s.radius * std::cos(a), s.height, centre.z + s.radius * std::sin(a));
-        spline.points.push_back(pointAt(p, s.width));
+    for (const Polar& s : stops)
+        path.points.push_back(pointAt(aroundAxis(axis, s.angle, s.radius, s.height), s.width));
+}
+
+// The curve runs inside its control polygon: round a regular polygon whose corners are `step`
+// radians apart it passes at (4 + 2 cos step) / 6 of their radius. Corners this much farther
+// out put the curve on the intended circle.
+float ringReach(float stepRadians)
+{
+    return 6.0f / (4.0f + 2.0f * std::cos(stepRadians));
+}
+
+float angleOf(vec3 from, vec3 to)
+{
+    return glm::degrees(std::atan2(to.z - from.z, to.x - from.x));
+}
+
+// Leaves the nest in a narrow stream, wheels once round the pillar, crosses the field to the
+// statue and spirals down into the fires in its hands.
+SplinePath nestOut()
+{
+    using film::NestPillar;
+    using film::Statue;
+    SplinePath path{"Spline_Bird_BirdsNestOut", {}};
+    addStops(path, {{film::NestBowl, 1.0f}});  // in the bowl on top of the pillar
+    addPolar(path, NestPillar, {
+        {80.0f, 3.0f, 28.5f, 1.2f},     // lift clear of the rim
+        {50.0f, 10.0f, 31.0f, 2.0f},    // stream out south-east
+        {15.0f, 20.0f, 32.0f, 3.0f},
+        {-25.0f, 27.0f, 31.0f, 4.0f},   // wheel round the pillar: east,
+        {-68.0f, 30.0f, 29.0f, 5.0f},   // north over the shore,
+        {-112.0f, 31.0f, 28.0f, 5.5f},
+        {-155.0f, 31.0f, 28.5f, 6.0f},  // west,
+        {-197.0f, 30.0f, 29.5f, 6.0f},
+        {-237.0f, 28.0f, 30.0f, 6.0f},  // and back round to the south-west
+    });
+    addStops(path, {
+        {{-9.0f, 29.0f, -6.0f}, 6.0f},    // peel off across the field toward the statue
+        {{-21.0f, 28.0f, 4.0f}, 6.0f},
+    });
+    addPolar(path, Statue, {
+        {-50.0f, 17.0f, 27.0f, 6.0f},   // reach the statue from the north-east
+        {-105.0f, 12.5f, 26.0f, 5.5f},  // and circle it, sinking
+        {-170.0f, 11.5f, 25.0f, 5.0f},
+        {-235.0f, 11.0f, 24.0f, 5.0f},
+        {-300.0f, 10.5f, 23.0f, 4.5f},
+        {-365.0f, 9.5f, 22.5f, 4.0f},
+        {-430.0f, 8.0f, 22.0f, 3.0f},
+        {-495.0f, 6.0f, 21.0f, 2.0f},
+    });
+    addStops(path, {{film::HullCentre + vec3(0.0f, -0.5f, 0.0f), 1.0f}});  // into the fires
+    return path;
+}
+
+// How one burning flock loops the statue before it closes round the fires.
+struct BurningLoop {
+    float turn;                    // +1 or -1: the sense it circles the statue in
+    std::vector<Polar> wide;       // angles relative to its fire, in its sense
+    vec3 ringCentre;
+    vec3 ringNormal;
+};
+
+// The timeline carries the first two points round with the turning fire group, so the flock
+// always starts in its flame. It loops the statue wide, then closes into a ring round the fire
+// group that its stream (7 of the 40 seconds of the path) fills all the way round, and comes back
+// toward its fire.
+SplinePath burning(int fire, const BurningLoop& loop)
+{
+    using film::Statue;
+    const vec3 flame = film::StatueFires[fire];
+    const float start = angleOf(Statue, flame);
+    SplinePath path{"Spline_Bird_BirdsGotFire" + std::to_string(fire), {}};
+    path.points.push_back(pointAt(flame + vec3(0.0f, 0.8f, 0.0f), 1.0f));                    // catch fire in the flame
+    path.points.push_back(pointAt(aroundAxis(Statue, start, 6.2f, flame.y + 2.0f), 1.5f));  // lift off it
+    for (const Polar& s : loop.wide)
+        path.points.push_back(pointAt(aroundAxis(Statue, start + loop.turn * s.angle, s.radius, s.height), s.width));
+
+    // The ring, four corners to a turn, starting where the wide loop left off.
+    const vec3 n = glm::normalize(loop.ringNormal);
+    const vec3 reference = std::abs(n.y) > 0.9f ? vec3(1.0f, 0.0f, 0.0f) : vec3(0.0f, 1.0f, 0.0f);
+    const vec3 e1 = glm::normalize(glm::cross(reference, n));
+    const vec3 e2 = glm::cross(n, e1);
+    const vec3 last = path.points.back().position - loop.ringCentre;
+    const vec3 approach = path.points.back().position - path.points[path.points.size() - 2].position;
+    const float a0 = std::atan2(glm::dot(last, e2), glm::dot(last, e1));
+    // Round the ring the way the flock is already flying, so it does not double back.
+    const float sense = glm::dot(-std::sin(a0) * e1 + std::cos(a0) * e2, approach) >= 0.0f ? 1.0f : -1.0f;
+    constexpr float RingRadius = 6.5f;
+    constexpr int Corners = 18;  // four and a half turns
+    const float step = glm::radians(90.0f) * sense;
+    const float reach = RingRadius * ringReach(step);
+    for (int k = 1; k <= Corners; ++k) {
+        const float a = a0 + step * float(k);
+        path.points.push_back(pointAt(loop.ringCentre + reach * (std::cos(a) * e1 + std::sin(a) * e2), 2.0f));
     }
-    return spline;
+    path.points.push_back(pointAt(aroundAxis(Statue, start, 7.0f, flame.y + 3.0f), 2.0f));  // open out toward the fire
+    path.points.push_back(pointAt(flame + vec3(0.0f, 1.5f, 0.0f), 1.2f));                   // back into it
+    return path;
 }
 
-BirdSpline nestOut()
+SplinePath gotFire0()
 {
-    const glm::vec3 n = NestAxis;
-    return fromStops("Spline_Bird_BirdsNestOut", {
-        {n + glm::vec3(0.3f, 24.0f, 0.3f), 1.0f},     // rise from the bowl at the top of the pillar
-        {n + glm::vec3(2.5f, 28.0f, 4.0f), 1.5f},     // lift clear of the rim
-        {n + glm::vec3(10.0f, 31.0f, 14.0f), 2.5f},   // stream out south over the field
-        {n + glm::vec3(28.0f, 29.0f, 26.0f), 4.0f},   // a long arc out to the east
-        {n + glm::vec3(46.0f, 26.0f, 16.0f), 5.5f},
-        {n + glm::vec3(52.0f, 24.0f, -6.0f), 6.0f},   // bank north, wheeling round the pillar
-        {n + glm::vec3(40.0f, 25.0f, -28.0f), 6.5f},  // behind the pillar, along the northern shore
-        {n + glm::vec3(14.0f, 27.0f, -38.0f), 7.0f},
-        {n + glm::vec3(-14.0f, 29.0f, -30.0f), 7.0f},
-        {n + glm::vec3(-34.0f, 27.0f, -8.0f), 7.0f},  // round the west side
-        {n + glm::vec3(-36.0f, 25.0f, 18.0f), 6.5f},
-        {n + glm::vec3(-20.0f, 24.0f, 38.0f), 6.0f},  // back in over the middle of the field
-        {n + glm::vec3(4.0f, 26.0f, 44.0f), 6.0f},
-        {n + glm::vec3(26.0f, 29.0f, 36.0f), 5.5f},   // a second, wider lap, climbing
-        {n + glm::vec3(48.0f, 33.0f, 8.0f), 5.0f},
-        {n + glm::vec3(50.0f, 37.0f, -26.0f), 5.0f},
-        {n + glm::vec3(30.0f, 42.0f, -52.0f), 4.5f},  // and away high over the lake
-    });
+    return burning(0, {1.0f,
+                       {
+                           {40.0f, 8.0f, 21.0f, 1.5f},  // swing out into a high, wide loop
+                           {100.0f, 12.0f, 24.0f, 1.5f},
+                           {165.0f, 14.0f, 26.0f, 1.5f},
+                           {230.0f, 13.0f, 23.0f, 1.5f},
+                           {295.0f, 12.0f, 19.0f, 1.5f},  // sink round the far side
+                           {360.0f, 10.0f, 16.0f, 1.5f},
+                           {420.0f, 8.5f, 17.5f, 1.5f},
+                       },
+                       film::HullCentre + vec3(0.0f, -1.5f, 0.0f),  // a belt round the hands
+                       vec3(0.0f, 1.0f, 0.0f)});
 }
 
-// The three burning flocks start in their flame (the timeline carries the first two points
-// round with the turning statue) and loop round it, each in its own rhythm.
-BirdSpline gotFire0()
+SplinePath gotFire1()
 {
-    return aroundFire("Spline_Bird_BirdsGotFire0", 0, 1.0f, {
-        {0.0f, 0.8f, 18.6f, 1.0f},     // catch fire just above the flame
-        {25.0f, 2.5f, 20.0f, 1.5f},    // lift off it
-        {80.0f, 7.0f, 23.0f, 2.5f},    // swing out into a first loop
-        {150.0f, 10.0f, 26.0f, 3.0f},  // a wide, high arc round the fire
-        {220.0f, 12.0f, 27.0f, 3.0f},
-        {290.0f, 11.0f, 24.0f, 3.0f},
-        {360.0f, 12.0f, 19.0f, 3.5f},  // sink into a low pass outside the statue
-        {430.0f, 14.0f, 14.0f, 3.5f},
-        {500.0f, 14.0f, 13.0f, 3.5f},  // lowest and widest, round the plinth
-        {570.0f, 11.0f, 18.0f, 3.0f},
-        {640.0f, 8.0f, 24.0f, 2.5f},   // climb into a tight turn high above the flame
-        {710.0f, 6.0f, 29.0f, 2.0f},
-        {780.0f, 6.0f, 26.0f, 1.5f},
-        {840.0f, 3.0f, 21.0f, 1.2f},   // settle back toward the flame
-    });
+    return burning(1, {-1.0f,
+                       {
+                           {40.0f, 8.0f, 19.0f, 1.5f},  // the other way round, low first
+                           {100.0f, 11.0f, 16.0f, 1.5f},
+                           {165.0f, 13.0f, 15.0f, 1.5f},
+                           {230.0f, 14.0f, 19.0f, 1.5f},
+                           {295.0f, 12.0f, 24.0f, 1.5f},  // climb over the top
+                           {360.0f, 10.0f, 27.0f, 1.5f},
+                           {420.0f, 8.5f, 24.0f, 1.5f},
+                       },
+                       film::HullCentre,
+                       vec3(std::sin(glm::radians(55.0f)), std::cos(glm::radians(55.0f)), 0.0f)});  // tilted east
 }
 
-BirdSpline gotFire1()
+SplinePath gotFire2()
 {
-    return aroundFire("Spline_Bird_BirdsGotFire1", 1, -1.0f, {
-        {0.0f, 0.8f, 18.6f, 1.0f},     // catch fire just above the flame
-        {30.0f, 2.5f, 20.5f, 1.5f},    // lift off it, turning the other way
-        {90.0f, 6.0f, 24.0f, 2.0f},    // climb steeply in a tight turn
-        {160.0f, 9.0f, 28.0f, 2.5f},
-        {230.0f, 10.0f, 30.0f, 3.0f},  // top of the climb
-        {300.0f, 9.0f, 26.0f, 3.0f},
-        {370.0f, 11.0f, 21.0f, 3.0f},  // fall away into a low sweep
-        {440.0f, 13.0f, 16.0f, 3.5f},
-        {510.0f, 12.0f, 15.0f, 3.0f},
-        {580.0f, 9.0f, 20.0f, 3.0f},   // climb again
-        {650.0f, 7.0f, 25.0f, 2.5f},
-        {720.0f, 8.0f, 28.0f, 2.0f},
-        {790.0f, 5.0f, 23.0f, 1.5f},   // spiral back down to the flame
-        {840.0f, 2.5f, 20.0f, 1.2f},
-    });
+    const float tilt = glm::radians(55.0f);
+    const float azimuth = glm::radians(120.0f);
+    return burning(2, {1.0f,
+                       {
+                           {40.0f, 9.0f, 20.0f, 1.5f},  // spiral outward
+                           {100.0f, 14.0f, 22.0f, 1.5f},
+                           {165.0f, 15.0f, 18.0f, 1.5f},  // the widest, lowest ring
+                           {230.0f, 13.0f, 15.0f, 1.5f},
+                           {295.0f, 11.0f, 18.0f, 1.5f},
+                           {360.0f, 9.5f, 23.0f, 1.5f},  // and back in, climbing
+                           {420.0f, 8.5f, 22.0f, 1.5f},
+                       },
+                       film::HullCentre,
+                       vec3(std::sin(tilt) * std::cos(azimuth), std::cos(tilt), std::sin(tilt) * std::sin(azimuth))});
 }
 
-BirdSpline gotFire2()
+// Twenty-five burning birds break out of the statue's fires at night, glide low over the grass
+// (their lights sweep it), pass the nest's pillar and dive into the lake.
+SplinePath intoLake()
 {
-    return aroundFire("Spline_Bird_BirdsGotFire2", 2, 1.0f, {
-        {0.0f, 0.8f, 18.6f, 1.0f},     // catch fire just above the flame
-        {30.0f, 2.5f, 19.5f, 1.5f},    // lift off it
-        {90.0f, 6.0f, 21.0f, 2.0f},    // spiral outward
-        {160.0f, 9.0f, 24.0f, 2.5f},
-        {230.0f, 12.0f, 22.0f, 3.0f},
-        {300.0f, 15.0f, 18.0f, 3.5f},  // the widest, lowest ring
-        {370.0f, 15.0f, 15.0f, 3.5f},
-        {440.0f, 13.0f, 17.0f, 3.0f},  // spiral back in, climbing
-        {510.0f, 10.0f, 21.0f, 3.0f},
-        {580.0f, 8.0f, 26.0f, 2.5f},
-        {650.0f, 7.0f, 29.0f, 2.0f},   // high above the statue's hands
-        {720.0f, 7.0f, 25.0f, 2.0f},
-        {790.0f, 5.0f, 21.0f, 1.5f},   // down to the flame
-        {840.0f, 2.5f, 19.5f, 1.2f},
+    const vec3 landing = film::LakeLanding;
+    SplinePath path{"Spline_Bird_BirdsIntoLake", {}};
+    addStops(path, {
+        {film::HullCentre + vec3(0.0f, 1.0f, 0.0f), 1.5f},  // out of the heart of the fires
+        {{-43.0f, 26.0f, 21.0f}, 2.0f},                      // up through the top
+        {{-33.0f, 24.0f, 12.0f}, 2.5f},                      // bank away east
+        {{-20.0f, 12.0f, 4.0f}, 2.5f},                       // glide down the slope
+        {{-7.0f, 6.5f, -3.0f}, 2.0f},                        // low over the field, lights on the grass
+        {{6.0f, 6.0f, -11.0f}, 2.0f},
+        {{19.0f, 6.0f, -20.0f}, 2.0f},
+        {{29.0f, 6.5f, -31.0f}, 2.0f},                       // past the pillar under the blue fires
+        {{35.0f, 8.0f, -44.0f}, 2.5f},
+        {{44.0f, 10.0f, -56.0f}, 2.5f},                      // out over the shore
+        {{54.0f, 7.0f, -65.0f}, 2.5f},                       // and dive
+        {landing + vec3(-5.0f, 3.0f, 4.5f), 2.0f},
+        {landing, 1.5f},                                     // into the lake
     });
+    return path;
 }
 
-BirdSpline intoLake()
+// At dawn a flock breaks the surface where the fire went down and climbs in a widening helix
+// round RisingAxis; when time stands still the helix hangs whole in the air.
+SplinePath outOfLake()
 {
-    return fromStops("Spline_Bird_BirdsIntoLake", {
-        {FiresCentre + glm::vec3(0.0f, 12.0f, 0.0f), 2.0f},  // leave the statue's fires, high in the night
-        {glm::vec3(-30.0f, 27.0f, 12.0f), 2.5f},             // bank away east
-        {glm::vec3(-14.0f, 21.0f, 0.0f), 3.0f},              // glide down across the island
-        {glm::vec3(2.0f, 15.0f, -10.0f), 3.5f},              // low over the grass, lights sweeping the field
-        {glm::vec3(20.0f, 13.0f, -18.0f), 3.5f},
-        {glm::vec3(40.0f, 12.0f, -28.0f), 3.5f},             // past the nest's pillar
-        {glm::vec3(58.0f, 9.0f, -40.0f), 3.0f},              // reach the shore
-        {glm::vec3(72.0f, 4.0f, -50.0f), 3.0f},              // dive toward the lake
-        {glm::vec3(84.0f, WaterHeight + 0.6f, -58.0f), 3.0f},  // skim the water, lights mirrored in it
-        {glm::vec3(98.0f, WaterHeight + 0.5f, -64.0f), 3.5f},
-        {glm::vec3(110.0f, WaterHeight + 0.4f, -69.0f), 3.0f},
-        {LakeLanding, 2.0f},                                 // and into the water
+    const vec3 axis = film::RisingAxis;
+    const vec3 landing = film::LakeLanding;
+    SplinePath path{"Spline_Bird_BirdsOutOfLake", {}};
+    addStops(path, {{landing, 2.0f}});  // under the surface
+    const float start = angleOf(axis, landing);
+    const float startRadius = glm::length(glm::vec2(landing.x - axis.x, landing.z - axis.z));
+    constexpr int Corners = 15;  // two and a half turns, six corners to a turn
+    const float step = 60.0f;
+    for (int k = 1; k <= Corners; ++k) {
+        const float f = float(k) / float(Corners);
+        const float radius = (startRadius + (18.0f - startRadius) * f) * ringReach(glm::radians(step));
+        const float height = film::WaterHeight + 2.5f + 54.0f * std::pow(f, 0.9f);
+        path.points.push_back(pointAt(aroundAxis(axis, start + step * float(k), radius, height), 3.0f + 4.0f * std::sqrt(f)));
+    }
+    addStops(path, {
+        {{44.0f, 62.0f, -56.0f}, 7.0f},  // then on, high, toward the island
+        {{14.0f, 64.0f, -28.0f}, 7.0f},
+        {{-16.0f, 64.0f, -4.0f}, 6.0f},
     });
+    return path;
 }
 
-BirdSpline outOfLake()
+// The "matrix" flock: a spiral from the bottom of a globe to its top that the hanging flock
+// (the first 88 % of the path) covers like a shell; then up and away.
+SplinePath whatIsTheMatrix()
 {
-    return fromStops("Spline_Bird_BirdsOutOfLake", {
-        {LakeLanding, 3.0f},                                 // break the surface where the fire went down
-        {LakeLanding + glm::vec3(-8.0f, 4.0f, 5.0f), 5.0f},  // burst up out of the water
-        {glm::vec3(96.0f, 12.0f, -58.0f), 7.0f},             // climb toward the island
-        {glm::vec3(74.0f, 22.0f, -44.0f), 8.0f},             // over the shore
-        {glm::vec3(50.0f, 31.0f, -28.0f), 8.0f},
-        {glm::vec3(24.0f, 39.0f, -10.0f), 8.0f},             // over the island
-        {glm::vec3(-2.0f, 45.0f, 4.0f), 8.0f},
-        {glm::vec3(-26.0f, 50.0f, 12.0f), 8.0f},             // high over the field, where time stands still
-        {glm::vec3(-50.0f, 54.0f, 16.0f), 8.0f},
-        {glm::vec3(-74.0f, 58.0f, 14.0f), 7.0f},             // drift on toward the western shore
-    });
+    const vec3 centre = film::GlobeCentre;
+    const float radius = film::GlobeRadius;
+    constexpr float Turns = 6.0f;
+    constexpr float Spacing = 15.0f;         // along the spiral between corners
+    constexpr float MaxStep = glm::radians(60.0f);  // and never more than this round the axis
+    SplinePath path{"Spline_Bird_WhatIsTheMatrix", {}};
+    // Walk the spiral in fine steps of latitude; a corner falls every Spacing units or MaxStep.
+    const float first = glm::radians(-80.0f);
+    const float last = glm::radians(80.0f);
+    const auto longitude = [&](float latitude) { return 2.0f * Turns * (latitude - first) * glm::pi<float>() / (last - first); };
+    const auto onGlobe = [&](float latitude, float reach) {
+        const float lon = longitude(latitude);
+        return centre + radius * vec3(reach * std::cos(latitude) * std::cos(lon), std::sin(latitude),
+                                      reach * std::cos(latitude) * std::sin(lon));
+    };
+    float lastLatitude = first;
+    float travelled = 0.0f;
+    vec3 previous = onGlobe(first, 1.0f);
+    path.points.push_back(pointAt(previous, 5.0f));
+    constexpr int Steps = 4000;
+    for (int i = 1; i <= Steps; ++i) {
+        const float latitude = first + (last - first) * float(i) / float(Steps);
+        const vec3 here = onGlobe(latitude, 1.0f);
+        travelled += glm::length(here - previous);
+        previous = here;
+        const float turned = longitude(latitude) - longitude(lastLatitude);
+        if (travelled >= Spacing || turned >= MaxStep || i == Steps) {
+            path.points.push_back(pointAt(onGlobe(latitude, ringReach(turned)), 8.0f));
+            lastLatitude = latitude;
+            travelled = 0.0f;
+        }
+    }
+    // The hanging flock covers the first 88 % of the path. Point i of n governs the curve around
+    // its Greville abscissa (i - 1) / (n - 3), so enough points out put the globe's last corner
+    // just past that.
+    const size_t globe = path.points.size();
+    const size_t away = size_t(std::lround(float(globe - 2) / 0.89f)) + 3 - globe;
+    const vec3 top = path.points.back().position;
+    const vec3 outward = glm::normalize(vec3(0.65f, 0.3f, -0.7f));  // up and off to the north-east
+    for (size_t k = 1; k <= away; ++k)
+        path.points.push_back(pointAt(top + outward * (Spacing * float(k)), 7.0f - 2.0f * float(k) / float(away)));
+    return path;
 }
 
-BirdSpline whatIsTheMatrix()
+// The reloaded flock comes out of the south-eastern sky, sweeps low across the island past the
+// tree and the statue, turns north over the western shore and leaves past the nest.
+SplinePath matrixReloaded()
 {
-    return fromStops("Spline_Bird_WhatIsTheMatrix", {
-        {glm::vec3(-130.0f, 18.0f, 30.0f), 6.0f},   // come in low over the western lake
-        {glm::vec3(-100.0f, 22.0f, 24.0f), 7.0f},
-        {glm::vec3(-70.0f, 26.0f, 14.0f), 8.0f},    // cross the western shore
-        {glm::vec3(-40.0f, 28.0f, 4.0f), 8.0f},     // north of the statue
-        {glm::vec3(-10.0f, 30.0f, -4.0f), 8.0f},    // over the middle of the field
-        {glm::vec3(20.0f, 30.0f, -8.0f), 8.0f},
-        {glm::vec3(50.0f, 32.0f, -14.0f), 8.0f},
-        {glm::vec3(80.0f, 34.0f, -24.0f), 8.0f},    // the eastern shore
-        {glm::vec3(110.0f, 38.0f, -34.0f), 7.0f},
-        {glm::vec3(135.0f, 42.0f, -42.0f), 6.0f},   // out over the eastern lake
+    SplinePath path{"Spline_Bird_MatrixReloaded", {}};
+    addStops(path, {
+        {{100.0f, 48.0f, 100.0f}, 4.0f},  // out of the south-eastern sky
+        {{82.0f, 36.0f, 80.0f}, 5.0f},
+        {{64.0f, 24.0f, 58.0f}, 6.0f},    // down over the shore
+        {{46.0f, 15.0f, 33.0f}, 6.0f},    // past the tree
+        {{24.0f, 12.5f, 16.0f}, 6.0f},    // low across the field
+        {{2.0f, 12.5f, 5.0f}, 6.0f},
+        {{-20.0f, 14.0f, -5.0f}, 6.0f},
+        {{-40.0f, 18.0f, -18.0f}, 6.0f},  // north of the statue
+        {{-54.0f, 23.0f, -36.0f}, 6.0f},  // out over the western shore, turning north
+        {{-48.0f, 29.0f, -58.0f}, 6.0f},
+        {{-28.0f, 34.0f, -76.0f}, 5.5f},
+        {{2.0f, 39.0f, -88.0f}, 5.0f},    // past the nest, high
+        {{36.0f, 45.0f, -98.0f}, 5.0f},
+        {{70.0f, 52.0f, -110.0f}, 4.0f},  // and away to the north-east
     });
-}
-
-BirdSpline matrixReloaded()
-{
-    return fromStops("Spline_Bird_MatrixReloaded", {
-        {glm::vec3(120.0f, 16.0f, 90.0f), 5.0f},    // enter low from the south-east, over the lake
-        {glm::vec3(90.0f, 18.0f, 70.0f), 6.0f},
-        {glm::vec3(60.0f, 20.0f, 58.0f), 7.0f},     // over the shore, past the tree
-        {glm::vec3(30.0f, 23.0f, 28.0f), 8.0f},     // sweep in toward the middle
-        {glm::vec3(0.0f, 25.0f, 14.0f), 8.0f},
-        {glm::vec3(-24.0f, 27.0f, 2.0f), 8.0f},     // north of the statue
-        {glm::vec3(-48.0f, 28.0f, -16.0f), 8.0f},
-        {glm::vec3(-72.0f, 30.0f, -40.0f), 7.0f},   // curve out over the north-western shore
-        {glm::vec3(-94.0f, 33.0f, -70.0f), 6.0f},
-        {glm::vec3(-115.0f, 36.0f, -100.0f), 5.0f}, // and away over the lake
-    });
+    return path;
 }
 
 } // namespace
 
-std::vector<BirdSpline> birdSplines()
+std::vector<SplinePath> birdSplines()
 {
     return {nestOut(), gotFire0(), gotFire1(), gotFire2(), intoLake(), outOfLake(), whatIsTheMatrix(), matrixReloaded()};
 }
 
-std::string splineFileText(const std::vector<BirdSplinePoint>& points)
-{
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    for (const BirdSplinePoint& p : points) {
-        for (const glm::vec3& v : {p.position, p.rotation, p.scale})
-            out << v.x << ' ' << v.y << ' ' << v.z << ' ';
-        out << p.count << '\n';
-    }
-    return out.str();
-}
-
 bool writeBirdSplines(const std::string& resourceDir)
 {
-    const std::string folder = resourceDir + "/splines/";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    bool ok = true;
-    for (const BirdSpline& spline : birdSplines()) {
-        const std::string path = folder + spline.name + ".spl";
-        std::ofstream file(path, std::ios::binary);
-        file << splineFileText(spline.points);
-        if (!file) {
-            std::cerr << "writeBirdSplines(): can't write " << path << std::endl;
-            ok = false;
-        }
-    }
-    return ok;
+    return writeSplinePaths(resourceDir, birdSplines());
 }

@@ -2,6 +2,7 @@
 // uses fixed seeds, so the same binary writes the same bytes on every run.
 #include "content/BillboardTextures.h"
 #include "content/BirdSplines.h"
+#include "content/CameraSplines.h"
 #include "content/GrassTextures.h"
 #include "content/MatrixTextures.h"
 #include "content/MiscTextures.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     ok &= writeModels(root);
     ok &= writeBillboardTextures(root);
     ok &= writeBirdSplines(root);
+    ok &= writeCameraSplines(root);
     ok &= writeWaterTextures(root);
     ok &= writeRoomTextures(root);
     ok &= writePictureFrame(root);

@@ -137,9 +137,19 @@ void ShaderProgram::link()
     checkGLError();
 }
 
+ShaderProgram::ShaderProgram(const ShaderProgram& source, ShareGLObjects)
+    : valid(source.valid), hasGeometry(source.hasGeometry), hasTessControl(source.hasTessControl),
+      hasTessEvaluation(source.hasTessEvaluation), transformFeedback(source.transformFeedback),
+      vertexShader(source.vertexShader), fragmentShader(source.fragmentShader), geometryShader(source.geometryShader),
+      tessControlShader(source.tessControlShader), tessEvaluationShader(source.tessEvaluationShader),
+      program(source.program), name(source.name), reportMissingUniforms(source.reportMissingUniforms),
+      ownsGLObjects(false)
+{
+}
+
 ShaderProgram::~ShaderProgram()
 {
-    if (!glContextCurrent())
+    if (!ownsGLObjects || !glContextCurrent())
         return;
     glDeleteProgram(program);
     glDeleteShader(vertexShader);

@@ -9,12 +9,18 @@
 // Program activations in the current frame, for the statistics overlay.
 extern int32_t shaderSwitchCount;
 
+// Tag of the constructor that copies a program's record without taking over its GL objects.
+struct ShareGLObjects {};
+
 class ShaderProgram {
 public:
     // Reads, compiles and links "basePath" + ".vert" ... ".frag"; reports failures and
     // leaves the program invalid instead of throwing.
     ShaderProgram(const std::string& basePath, const std::string& name, bool hasGeometry,
                   bool hasTessControl, bool hasTessEvaluation, bool transformFeedback);
+    // A second record of a built program: the same GL program and stages with its own
+    // missing-uniform report. The original keeps ownership; destroying the copy deletes nothing.
+    ShaderProgram(const ShaderProgram& source, ShareGLObjects);
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
@@ -46,6 +52,8 @@ public:
     bool reportMissingUniforms = true;
 
 private:
+    // False for a shared record, whose GL objects belong to the program it was copied from.
+    bool ownsGLObjects = true;
     bool build(const std::string& basePath);
     void link();
     // The uniform's location, or -1 after reporting the first miss of this program.

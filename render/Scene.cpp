@@ -7,6 +7,7 @@
 #include "gl/GBuffer.h"
 #include "gl/ModelRegistry.h"
 #include "gl/ShaderProgram.h"
+#include "render/ShadowMap.h"
 #include "scene/DirectionalLight.h"
 #include "scene/ObjectRegistry.h"
 #include "scene/PointLight.h"
@@ -109,7 +110,8 @@ void Scene::drawLight(bool reflectionMode, GBuffer* gbuffer, ShadowMap* shadowMa
 {
     const double start = now();
     lights[0]->shader->use();
-    (void)shadowMap;  // the shadow map binds itself here once shadows exist
+    if (shadowMappingEnabled && shadowMap)
+        shadowMap->bind(*lights[0]->shader);
     Camera* camera = passCamera(reflectionMode);
     for (size_t i = 0; i < lights.size(); ++i) {
         if (!lights[i]->enabled)

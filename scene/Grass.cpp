@@ -90,7 +90,10 @@ void Grass::cull(const Camera& camera)
 
 void Grass::draw(const Camera* camera, bool inMatrixMode, bool reflectionMode, bool shadowMode)
 {
-    if (!inFrustum)
+    // The field casts no shadow: the hills are gentle under a high sun, and blades a few texels
+    // of the shadow map wide would only speckle the ground, at more than a second per shadow
+    // view on a CPU rasteriser. It receives the shadows of everything else.
+    if (!inFrustum || shadowMode)
         return;
     groundShader->use();
     if (!grassPatternMode)

@@ -41,7 +41,8 @@ public:
     // Turns the statue, its fires and the start of the three burning flocks' splines about the
     // statue by angle degrees.
     void rotateFireGroup(float angle);
-    // The editor's choice of the active spline; the first call hides every spline's markers.
+    // The editor's choice of the active spline with P and X (the next one) or P and Y (edit mode
+    // and spline 0), at most once per 0.3 s; the first call hides every spline's markers.
     void selectSpline(float dt);
 
     std::vector<std::unique_ptr<SceneObject>> objects;
@@ -58,6 +59,12 @@ public:
     std::array<Episode, kEpisodeCount> episodes = filmEpisodes();
     vec3 sunColor{0.0f};
     float sunIntensity = 0.0f;
+
+    // The spline editor's state.
+    int32_t activeSpline = -1;       // index into the "Spline" objects; -1 until the first frame
+    std::string activeSplineName;    // shown by the overlay; empty outside edit mode
+    bool splineEditMode = false;
+    float splineKeyTimer = 0.0f;     // seconds since the last selection key acted
 
 private:
     void show(SceneObject* object, bool shown);

@@ -24,34 +24,65 @@ out vec4 total;
 // A faint blue fill from the sky, so that nights are dark but never black.
 const vec3 skyFill = vec3(0.025, 0.03, 0.05);
 
-float shadowFactor(vec3 worldPosition, float slope)
+// Share of the sun's light that reaches a world point: 1 lit, 0 in shadow. The point is
+// pushed off its surface before the lookup, along the normal by a texel and a half of the map
+// and toward the sun by a slope-scaled amount (more where the sun grazes the surface, where one
+// texel of the map spans a long stretch of it), so that no surface shadows itself in stripes.
+// The comparison is filtered over 4 x 4 texels with bilinear tent weights, which softens the
+// edge across about two texels without blurring small shadows away.
+float shadowFactor(vec3 worldPosition, vec3 n, vec3 toSun)
 {
-    vec4 coord = biasMatrix * shadowMatrix * vec4(worldPosition, 1.0);
-    coord /= coord.w;
+    mat4 toMap = biasMatrix * shadowMatrix;
+    vec4 clip = shadowMatrix * vec4(worldPosition, 1.0);
+    // Behind the sun's eye: outside its view.
+    if (clip.w <= 0.0)
+        return 1.0;
+    vec2 mapSize = vec2(textureSize(shadowTexture, 0));
+    // World size of one map texel at this distance: the row of the projection that makes y
+    // holds the cotangent of half the field of view in its length.
+    float cotHalfFov = length(vec3(shadowMatrix[0][1], shadowMatrix[1][1], shadowMatrix[2][1]));
+    float texelWorld = 2.0 * clip.w / (cotHalfFov * mapSize.y);
+
+    float cosSun = clamp(dot(n, toSun), 0.05, 1.0);
+    float tanSun = min(sqrt(1.0 - cosSun * cosSun) / cosSun, 10.0);
+    vec3 lifted = worldPosition + n * (1.5 * texelWorld) + toSun * (texelWorld * (1.0 + 1.5 * tanSun));
+
+    vec4 coord = toMap * vec4(lifted, 1.0);
+    coord.xyz /= coord.w;
     if (coord.x <= 0.0 || coord.x >= 1.0 || coord.y <= 0.0 || coord.y >= 1.0 || coord.z >= 1.0)
         return 1.0;
-    // Slope-scaled bias: surfaces at grazing angles to the sun need more room against acne.
-    float bias = 0.0004 + 0.002 * slope;
-    vec2 texel = 1.0 / vec2(textureSize(shadowTexture, 0));
-    float lit = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x) {
-            float stored = texture(shadowTexture, coord.xy + vec2(x, y) * texel * 1.5).r;
-            lit += coord.z - bias > stored ? 0.0 : 1.0;
+
+    // The 4 x 4 texels around the point, each lit (1) or not, weighed by the tents of the
+    // 3 x 3 bilinear cells around it.
+    vec2 texelPos = coord.xy * mapSize - 0.5;
+    vec2 base = floor(texelPos);
+    vec2 f = texelPos - base;
+    vec4 wx = vec4(1.0 - f.x, 1.0, 1.0, f.x);
+    vec4 wy = vec4(1.0 - f.y, 1.0, 1.0, f.y);
+    ivec2 first = ivec2(base) - 1;
+    ivec2 last = ivec2(mapSize) - 1;
+    float sum = 0.0;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            float stored = texelFetch(shadowTexture, clamp(first + ivec2(x, y), ivec2(0), last), 0).r;
+            sum += wx[x] * wy[y] * step(coord.z, stored);
         }
-    return lit / 9.0;
+    return sum / 9.0;
 }
 
 void main()
 {
-    vec4 albedo = texture(diffuseTexture, screenUv);
-    vec4 normalSample = texture(normalTexture, screenUv);
+    // The G-buffer is read texel for texel: the pass covers it at its own size, and filtering
+    // (render targets are anisotropic) would blend the surfaces on either side of an edge.
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    vec4 albedo = texelFetch(diffuseTexture, texel, 0);
+    vec4 normalSample = texelFetch(normalTexture, texel, 0);
     if (dot(normalSample.xyz, normalSample.xyz) < 0.01) {
         total = vec4(albedo.rgb, 1.0);
         return;
     }
-    vec3 position = texture(positionTexture, screenUv).xyz;
-    vec4 specular = texture(specularTexture, screenUv);
+    vec3 position = texelFetch(positionTexture, texel, 0).xyz;
+    vec4 specular = texelFetch(specularTexture, texel, 0);
 
     vec3 n = normalize(normalSample.xyz);
     vec3 l = -normalize(lightDirection);
@@ -59,8 +90,10 @@ void main()
     vec3 h = normalize(l + v);
     float nDotL = max(dot(n, l), 0.0);
 
-    float occlusion = isSSAOEnabled ? texture(ssaoTexture, screenUv).r : 1.0;
-    float shadow = isShadowMappingEnabled ? shadowFactor(position, 1.0 - nDotL) : 1.0;
+    // Scaled up from a third of the size; level named, since anisotropic filtering of the render
+    // target buys nothing here.
+    float occlusion = isSSAOEnabled ? textureLod(ssaoTexture, screenUv, 0.0).r : 1.0;
+    float shadow = isShadowMappingEnabled && nDotL > 0.0 ? shadowFactor(position, n, l) : 1.0;
 
     vec3 ambient = albedo.a * albedo.rgb * (lightColor * 0.35 + skyFill) * occlusion;
     vec3 diffuse = normalSample.w * nDotL * albedo.rgb * lightColor;

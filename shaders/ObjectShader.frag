@@ -8,7 +8,6 @@
 in vec3 worldPosition;
 in vec3 worldNormal;
 in vec2 texCoord;
-in float clipDepth;
 
 uniform sampler2D diffuseTexture;
 uniform sampler2D objectSelectedTexture;
@@ -43,7 +42,7 @@ void main()
 {
     if (shadowMode) {
         // The shadow view keeps only depth; its colour target previews it as grey.
-        float d = clipDepth * 0.5 + 0.5;
+        float d = gl_FragCoord.z;
         outPosition = vec4(d, d, d, 1.0);
         return;
     }

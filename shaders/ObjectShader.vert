@@ -11,7 +11,6 @@ uniform mat4 modelMatrix;
 out vec3 worldPosition;
 out vec3 worldNormal;
 out vec2 texCoord;
-out float clipDepth;
 
 void main()
 {
@@ -21,5 +20,4 @@ void main()
     worldNormal = transpose(inverse(mat3(modelMatrix))) * normal;
     texCoord = uv;
     gl_Position = modelViewProjectionMatrix * vec4(position, 1.0);
-    clipDepth = gl_Position.z / gl_Position.w;
 }

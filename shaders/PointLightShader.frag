@@ -22,6 +22,10 @@ const float volumeRadius = 7.0;
 
 void main()
 {
+    // The volume is a scene object, whose draw says whether this is the shadow view; the lights
+    // never take part in it.
+    if (shadowMode)
+        discard;
     vec2 uv = gl_FragCoord.xy / vec2(float(screenWidth), float(screenHeight));
     vec4 normalSample = texture(normalTexture, uv);
     if (dot(normalSample.xyz, normalSample.xyz) < 0.01) {

@@ -5,7 +5,6 @@
 in vec3 worldPosition;
 in vec3 worldNormal;
 in vec2 texCoord;
-in float clipDepth;
 flat in vec3 eyePosition;
 
 uniform sampler2D diffuseTexture;
@@ -36,7 +35,7 @@ vec3 room(vec3 r)
 void main()
 {
     if (shadowMode) {
-        float d = clipDepth * 0.5 + 0.5;
+        float d = gl_FragCoord.z;
         color = vec4(d, d, d, 1.0);
         return;
     }

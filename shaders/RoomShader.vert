@@ -12,7 +12,6 @@ uniform mat4 modelMatrix;
 out vec3 worldPosition;
 out vec3 worldNormal;
 out vec2 texCoord;
-out float clipDepth;
 flat out vec3 eyePosition;
 
 void main()
@@ -22,7 +21,6 @@ void main()
     worldNormal = transpose(inverse(mat3(modelMatrix))) * normal;
     texCoord = uv;
     gl_Position = modelViewProjectionMatrix * vec4(position, 1.0);
-    clipDepth = gl_Position.z / gl_Position.w;
     // No camera position is handed to the frame: the eye is the point that the projection
     // sends to x = y = w = 0.
     vec4 eye = modelMatrix * (inverse(modelViewProjectionMatrix) * vec4(0.0, 0.0, 1.0, 0.0));

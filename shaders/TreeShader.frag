@@ -9,7 +9,6 @@ in vec3 worldNormal;
 in vec3 worldTangent;
 in vec3 worldBitangent;
 in vec2 texCoord;
-in float clipDepth;
 
 uniform sampler2D diffuseTexture;
 uniform sampler2D normalTexture;
@@ -92,7 +91,7 @@ void main()
 
     if (shadowMode) {
         // The shadow view keeps only depth; its colour target previews it as grey.
-        float d = clipDepth * 0.5 + 0.5;
+        float d = gl_FragCoord.z;
         outPosition = vec4(d, d, d, 1.0);
         return;
     }

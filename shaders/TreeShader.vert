@@ -21,7 +21,6 @@ out vec3 worldNormal;
 out vec3 worldTangent;
 out vec3 worldBitangent;
 out vec2 texCoord;
-out float clipDepth;
 
 // The leaves' displacement in world units. The cluster's number shifts its phase, and the
 // position shifts it further, so the corners of one card move apart a little and the card
@@ -48,5 +47,4 @@ void main()
     worldPosition = world.xyz;
     texCoord = uv;
     gl_Position = vpMatrix * world;
-    clipDepth = gl_Position.z / gl_Position.w;
 }

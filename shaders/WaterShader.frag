@@ -8,7 +8,6 @@
 in vec3 worldPosition;
 in vec3 surfaceNormal;
 in vec2 fieldUv;
-in float clipDepth;
 flat in vec3 eyePosition;
 
 uniform sampler2D bumpmapTexture;
@@ -70,7 +69,7 @@ vec3 matrixColor(vec2 coord)
 void main()
 {
     if (shadowMode) {
-        float d = clipDepth * 0.5 + 0.5;
+        float d = gl_FragCoord.z;
         outPosition = vec4(d, d, d, 1.0);
         return;
     }

@@ -12,7 +12,6 @@ uniform mat4 modelMatrix;
 out vec3 worldPosition;
 out vec3 surfaceNormal;
 out vec2 fieldUv;
-out float clipDepth;
 flat out vec3 eyePosition;
 
 void main()
@@ -23,7 +22,6 @@ void main()
     surfaceNormal = n.y < 0.0 ? -n : n;
     fieldUv = uv.xy;
     gl_Position = modelViewProjectionMatrix * vec4(position, 1.0);
-    clipDepth = gl_Position.z / gl_Position.w;
     // No camera position is handed to the water: the eye is the one point that the projection
     // sends to x = y = w = 0, so the inverse maps (0, 0, 1, 0) back onto it.
     vec4 eye = modelMatrix * (inverse(modelViewProjectionMatrix) * vec4(0.0, 0.0, 1.0, 0.0));

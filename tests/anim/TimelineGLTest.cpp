@@ -58,6 +58,7 @@ protected:
         objectRegistry.factor = 0.0f;
         objectRegistry.currentEpisode = 0;
         objectRegistry.previousEpisode = -1;
+        objectRegistry.activeSpline = -1;
         grassPatternMode = false;
         grassPatternIndex = 0;
         grassHeightFactor = 1.0f;

@@ -1,0 +1,141 @@
+#include "render/Bloom.h"
+
+#include "anim/Bird.h"
+#include "app/Globals.h"
+#include "gl/Model.h"
+#include "gl/ShaderRegistry.h"
+#include "scene/ObjectRegistry.h"
+
+#include <epoxy/gl.h>
+
+#include <vector>
+
+bool bloomEnabled = true;
+
+namespace {
+
+// Attaches the texture at the attachment of the bound framebuffer, bound on its unit meanwhile.
+void attach(GLenum attachment, const Texture& texture)
+{
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(texture.unit));
+    glBindTexture(GL_TEXTURE_2D, texture.id);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture.id, 0);
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(texture.unit));
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void bindDefaultFramebuffer()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
+// Points the sampler at the unit; a sampler the program lacks is passed over without a report.
+void setSampler(const ShaderProgram& program, const char* sampler, GLint unit)
+{
+    const GLint location = glGetUniformLocation(program.program, sampler);
+    if (location >= 0)
+        glUniform1i(location, unit);
+}
+
+} // namespace
+
+Bloom::Bloom(uint32_t windowWidth, uint32_t windowHeight, Texture* depthTexture)
+    : width(windowWidth), height(windowHeight), fbo(static_cast<int32_t>(windowWidth), static_cast<int32_t>(windowHeight)),
+      thresholdProgram(shaderRegistry.get("ThresholdShader")),
+      addProgram(*shaderRegistry.get("AddShader"), ShareGLObjects{}), thresholdQuad(*thresholdProgram),
+      addQuad(addProgram), threshold(1.5f), addFactor(1.5f)
+{
+    brightTexture = std::make_unique<Texture>(width, height, 0, "bloom", "bloom", GL_RGB, GL_RGB, GL_CLAMP_TO_EDGE,
+                                              GL_LINEAR, GL_LINEAR, false);
+    resultTexture = std::make_unique<Texture>(width, height, 0, "bloom", "bloom", GL_RGB, GL_RGB, GL_REPEAT, GL_LINEAR,
+                                              GL_LINEAR, false);
+    blur = std::make_unique<Blur>(width, height, 2, "bloom", 0, GL_RGB, GL_RGB, GL_CLAMP_TO_EDGE);
+
+    fbo.addDrawBuffer(GL_COLOR_ATTACHMENT0);
+    fbo.addDrawBuffer(GL_COLOR_ATTACHMENT1);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo.framebuffer);
+    glDrawBuffers(static_cast<GLsizei>(fbo.drawBuffers.size()), fbo.drawBuffers.data());
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    attach(GL_COLOR_ATTACHMENT0, *brightTexture);
+    attach(GL_COLOR_ATTACHMENT1, *resultTexture);
+    if (depthTexture)
+        attach(GL_DEPTH_ATTACHMENT, *depthTexture);
+    bindDefaultFramebuffer();
+}
+
+void Bloom::apply(const Texture& input, const Camera& camera)
+{
+    // Threshold into the bright image; the attached depth is the main view's and stays.
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo.framebuffer);
+    glViewport(0, 0, fbo.width, fbo.height);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    thresholdProgram->use();
+    glDisable(GL_DEPTH_TEST);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, input.id);
+    setSampler(*thresholdProgram, "inputTexture", 0);
+    thresholdProgram->setUniform("threshold", threshold);
+    thresholdQuad.draw(GL_TRIANGLES);
+
+    // The glowing objects on top, hidden where the scene stands in front of them.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    if (!matrixMode)
+        drawGlowingObjects(camera);
+    glDisable(GL_BLEND);
+    glDepthFunc(GL_LESS);
+    bindDefaultFramebuffer();
+
+    blur->apply(*brightTexture);
+
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    // The blurred glow added onto the input, into the result.
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo.framebuffer);
+    glViewport(0, 0, fbo.width, fbo.height);
+    glDrawBuffer(GL_COLOR_ATTACHMENT1);
+    addProgram.use();
+    glDisable(GL_DEPTH_TEST);
+    addProgram.setUniform("fac", addFactor);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, input.id);
+    setSampler(addProgram, "inputTexture1", 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, blur->result->id);
+    setSampler(addProgram, "inputTexture2", 1);
+    addQuad.draw(GL_TRIANGLES);
+
+    glEnable(GL_DEPTH_TEST);
+    bindDefaultFramebuffer();
+}
+
+void Bloom::drawGlowingObjects(const Camera& camera)
+{
+    const std::vector<SceneObject*> flocks = objectRegistry.getObjectsByName("BirdParticle", true);
+    if (!flocks.empty()) {
+        flocks.front()->shader->use();
+        for (SceneObject* o : flocks) {
+            // Only burning flocks glow.
+            const auto* flock = dynamic_cast<const Bird*>(o);
+            if (o->visible && o->active && flock && flock->birdMode == 1)
+                o->draw(&camera, false, false, false);
+        }
+        glUseProgram(0);
+    }
+
+    const std::vector<SceneObject*> fires = objectRegistry.getObjectsByName("BillBoardFire", true);
+    if (!fires.empty()) {
+        fires.front()->shader->use();
+        glBindVertexArray(fires.front()->model->vao.vao);
+        for (SceneObject* o : fires)
+            if (o->visible && o->active)
+                o->draw(&camera, false, false, false);
+        glUseProgram(0);
+        glBindVertexArray(0);
+    }
+}

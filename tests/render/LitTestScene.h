@@ -1,0 +1,157 @@
+#pragma once
+// A small sunlit scene for the post-processing tests: a flat ground slab (top at y = 0), the
+// statue standing on it and a sphere resting on it, rendered into a G-buffer with the shipped
+// programs, shadowed from a sun camera built like the scene's, and lit by the sun. The main
+// camera has the scene's lens (60 degrees, near 0.1, far 400).
+#include "app/Globals.h"
+#include "app/math/Camera.h"
+#include "gl/GBuffer.h"
+#include "gl/Model.h"
+#include "gl/ModelRegistry.h"
+#include "gl/ShaderRegistry.h"
+#include "gl/TextureRegistry.h"
+#include "render/ShadowMap.h"
+#include "scene/DirectionalLight.h"
+#include "scene/SceneObject.h"
+#include "tests/support/Capture.h"
+#include "tests/support/MatrixTextureSet.h"
+#include "tests/support/Readback.h"
+#include "tests/support/ShippedAssets.h"
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <vector>
+
+class LitTestScene {
+public:
+    static constexpr float kSphereRadius = 3.0f;
+
+    LitTestScene(int width, int height)
+        : gBuffer(width, height), camera(60.0f, float(width) / float(height), 0.1f, 400.0f, Camera::Ordinary, nullptr),
+          sunCamera(60.0f, 1.0f, 20.0f, 160.0f, Camera::Fixed, nullptr)
+    {
+        {
+            Capture quiet;
+            registerFromManifest({"ThreeBitchesTexture0", "MatrixTexture00", "MatrixTexture01", "MatrixTexture02",
+                                  "MatrixTexture03", "MatrixGlowTexture00", "MatrixGlowTexture01"},
+                                 {"ObjectShader", "DirectionalLightShader"}, {"cube", "sphere", "threebitches"});
+            registerMatrixTextures();
+        }
+        screenWidth = static_cast<uint32_t>(width);
+        screenHeight = static_cast<uint32_t>(height);
+
+        const vec4 grass(0.30f, 0.52f, 0.22f, 1.0f);
+        const vec4 stone(0.75f, 0.72f, 0.68f, 1.0f);
+        groundColour = std::make_unique<Texture>(&grass.x, 1, 1, 0, GL_TEXTURE_2D, "diffuse", "TestGround", GL_RGBA32F,
+                                                 GL_RGBA, GL_REPEAT, GL_NEAREST, GL_NEAREST, false);
+        sphereColour = std::make_unique<Texture>(&stone.x, 1, 1, 0, GL_TEXTURE_2D, "diffuse", "TestStone", GL_RGBA32F,
+                                                 GL_RGBA, GL_REPEAT, GL_NEAREST, GL_NEAREST, false);
+
+        ground = object("Ground", "cube", groundColour.get(), vec3(0.0f, -1.0f, 0.0f), vec3(40.0f, 1.0f, 40.0f));
+        statue = object("ThreeBitches", "threebitches", textureRegistry.get("ThreeBitchesTexture0"), statuePosition,
+                        vec3(7.5f));
+        sphere = object("Sphere", "sphere", sphereColour.get(), sphereCentre, vec3(kSphereRadius));
+
+        // The scene's sun camera: fixed, 100 units back along the light, looking at the origin.
+        sunCamera.setView(lookAt(sunTravel * -100.0f, vec3(0.0f), vec3(0.0f, 1.0f, 0.0f)));
+        sun = std::make_unique<DirectionalLight>(shaderRegistry.get("DirectionalLightShader"), sunTravel);
+        sun->intensity = 1.0f;
+
+        // Across the light, from above: the shadows fall sideways in the picture.
+        aim(camera, vec3(31.0f, 22.0f, 25.0f), vec3(0.0f, 2.0f, 0.0f));
+    }
+
+    // The objects into the G-buffer, as the main view's geometry pass does (no sky).
+    void geometryPass()
+    {
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        gBuffer.bindForGeometryPass();
+        glEnable(GL_DEPTH_TEST);  // as the sky leaves it in the frame
+        drawObjects(camera, false);
+        glEnable(GL_BLEND);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    }
+
+    // The shadow view at its place in the frame.
+    void shadowView(std::unique_ptr<ShadowMap>& map)
+    {
+        renderShadowView(map, [this] { drawObjects(sunCamera, true); });
+    }
+
+    // The sun into "total", with the shadow map bound as the light pass binds it.
+    void lightPass(ShadowMap* map)
+    {
+        gBuffer.bindForLightPass();
+        sun->shader->use();
+        if (shadowMappingEnabled && map)
+            map->bind(*sun->shader);
+        sun->draw(&camera, &gBuffer, &sunCamera);
+        glUseProgram(0);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    }
+
+    Image total() const { return readTexture(gBuffer.textures[GBuffer::Total]->id); }
+
+    // World positions of the G-buffer, top row first (the 16-bit float target read as floats).
+    std::vector<vec4> positions() const { return readFloats(GBuffer::Position); }
+    std::vector<vec4> normals() const { return readFloats(GBuffer::Normal); }
+
+    const vec3 sunTravel = normalize(vec3(0.4f, -0.7f, -0.5f));
+    const vec3 statuePosition{-10.0f, 0.0f, 6.0f};
+    const vec3 sphereCentre{8.0f, kSphereRadius, 4.0f};
+
+    GBuffer gBuffer;
+    Camera camera;
+    Camera sunCamera;
+    std::unique_ptr<Texture> groundColour;
+    std::unique_ptr<Texture> sphereColour;
+    std::unique_ptr<SceneObject> ground;
+    std::unique_ptr<SceneObject> statue;
+    std::unique_ptr<SceneObject> sphere;
+    std::unique_ptr<DirectionalLight> sun;
+
+private:
+    std::unique_ptr<SceneObject> object(const std::string& name, const std::string& model, Texture* texture,
+                                        const vec3& position, const vec3& scale)
+    {
+        auto o = std::make_unique<SceneObject>(name, "Object", shaderRegistry.get("ObjectShader"), nullptr, 0.7f, 0.8f,
+                                               0.2f, 3.0f, modelRegistry.get(model), true, true);
+        o->addTexture(texture);
+        o->position = position;
+        o->scale = scale;
+        o->update(0.0f);
+        return o;
+    }
+
+    void drawObjects(const Camera& view, bool shadowMode)
+    {
+        shaderRegistry.get("ObjectShader")->use();
+        for (SceneObject* o : {ground.get(), statue.get(), sphere.get()}) {
+            glBindVertexArray(o->model->vao.vao);
+            o->draw(&view, false, false, shadowMode);
+        }
+        glBindVertexArray(0);
+        glUseProgram(0);
+    }
+
+    std::vector<vec4> readFloats(int index) const
+    {
+        const Texture& t = *gBuffer.textures[size_t(index)];
+        std::vector<vec4> bottomUp(size_t(t.width) * t.height);
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, bottomUp.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        std::vector<vec4> topDown(bottomUp.size());
+        for (uint32_t y = 0; y < t.height; ++y)
+            for (uint32_t x = 0; x < t.width; ++x)
+                topDown[size_t(y) * t.width + x] = bottomUp[size_t(t.height - 1 - y) * t.width + x];
+        return topDown;
+    }
+};
