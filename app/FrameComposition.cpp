@@ -20,6 +20,11 @@
 int displayMode = 0;
 
 namespace {
+// Units per second that comma and full stop move the picture room's camera.
+constexpr float kRoomCameraSpeed = 1.0f;
+}
+
+namespace {
 const char* const kFontRoot = "resources/fonts/";
 }
 
@@ -96,6 +101,12 @@ void FrameComposition::present(GBuffer& shown, float dt)
         if (bloomEnabled) {
             bloom->apply(*image, *scene->cameras[0]);
             image = bloom->resultTexture.get();
+        }
+        // Comma and full stop move the room's camera towards the wall and back.
+        const float roomStep = (keyHeld(GLFW_KEY_PERIOD) ? dt : 0.0f) - (keyHeld(GLFW_KEY_COMMA) ? dt : 0.0f);
+        if (roomStep != 0.0f) {
+            pictureRoom->camera.target.z += roomStep * kRoomCameraSpeed;
+            pictureRoom->camera.dirty = true;
         }
         pictureRoom->present(image, dt);
         break;
