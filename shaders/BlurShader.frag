@@ -3,12 +3,11 @@
 // "kernelSteps" sets the reach: three texels of the target (multiples of "stepWidth" along
 // "stepDirection") on each side per step, weighted so that the outermost lie two standard
 // deviations out.
-// The first pass also scales the input down, three texels to one: each tap takes two fetches
-// a quarter of a target texel to either side across the direction, and alternate taps shift
-// the same amount along it, so that every texel of the input reaches the target and a thin
-// bright thing (a distant burning bird) glows wherever it stands. The second pass reads
-// texels of its own size: there, pairs of neighbouring taps share one linear fetch placed
-// between them by their weights.
+// The first pass also scales the input down, three texels to one. Its taps sit on the corner
+// between two rows and two columns of the input, so that each linear fetch weighs four input
+// texels equally: anything two texels wide or more (a distant burning bird) reaches the target
+// wherever it stands, at one fetch a tap. The second pass reads texels of its own size: there,
+// pairs of neighbouring taps share one linear fetch placed between them by their weights.
 // Lookups name their level: render targets are anisotropically filtered, which buys nothing
 // here and costs much on a CPU rasteriser.
 
@@ -41,14 +40,11 @@ void main()
     vec4 sum = vec4(0.0);
     float total = 0.0;
     if (ratio > 1.25) {
-        vec2 shift = vec2(0.25 * ratio) / inputSize;
-        vec2 across = stepDirection.yx * shift;
-        vec2 ahead = stepDirection * shift;
+        vec2 corner = screenUv - 0.5 / inputSize;
         for (int i = -reach; i <= reach; ++i) {
             float weight = gaussian(float(i), sigma);
-            vec2 uv = screenUv + along * float(i) + ((i & 1) == 0 ? -ahead : ahead);
-            sum += weight * (textureLod(inputTexture, uv - across, 0.0) + textureLod(inputTexture, uv + across, 0.0));
-            total += 2.0 * weight;
+            sum += weight * textureLod(inputTexture, corner + along * float(i), 0.0);
+            total += weight;
         }
     } else {
         float w0 = gaussian(0.0, sigma);

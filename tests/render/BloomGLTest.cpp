@@ -280,11 +280,13 @@ TEST_F(BloomTest, FiresGlowUnlessSceneGeometryHidesThem)
     const auto [hx, hy] = projectToPixel(scene.camera, scene.sphereCentre, kWidth, kHeight);
     EXPECT_GT(brightness(bright.at(fx, fy)), 150) << "the shown fire is in the bright image";
     EXPECT_EQ(brightness(bright.at(hx, hy)), 0) << "the sphere hides the fire inside it";
-    // A glow around the fire, over the dusky statue and sky.
-    int glowing = 0;
-    for (int dx : {-12, 12})
-        glowing += brightness(result.at(fx + dx, fy)) > brightness(input.at(fx + dx, fy)) + 20;
-    EXPECT_EQ(glowing, 2);
+    // A glow around the fire over the dark sky, fading with distance.
+    for (int dx : {-8, 8}) {
+        EXPECT_GT(brightness(result.at(fx + dx, fy)), brightness(input.at(fx + dx, fy)) + 25) << "near, dx " << dx;
+        EXPECT_GT(brightness(result.at(fx + 2 * dx, fy)), brightness(input.at(fx + 2 * dx, fy)) + 5)
+            << "farther, dx " << 2 * dx;
+        EXPECT_LT(brightness(result.at(fx + 2 * dx, fy)), brightness(result.at(fx + dx, fy)));
+    }
     // Far from the fire, dusky ground is as it was.
     const auto [gx, gy] = projectToPixel(scene.camera, vec3(18.0f, 0.0f, -10.0f), kWidth, kHeight);
     EXPECT_NEAR(brightness(result.at(gx, gy)), brightness(input.at(gx, gy)), 3);
