@@ -4,6 +4,14 @@
 #include <cstdint>
 #include <vector>
 
+class Texture;
+
+// Attaches the 2D texture at the attachment of the bound framebuffer, with the texture bound on
+// its own unit meanwhile and unbound after.
+void attachTexture(unsigned int attachment, const Texture& texture);
+// Binds the window's framebuffer for drawing and reading.
+void bindDefaultFramebuffer();
+
 class FBO {
 public:
     FBO(int32_t width, int32_t height);

@@ -1,3 +1,4 @@
+#include "gl/FBO.h"
 #include "render/Bloom.h"
 
 #include "anim/Bird.h"
@@ -13,22 +14,6 @@
 bool bloomEnabled = true;
 
 namespace {
-
-// Attaches the texture at the attachment of the bound framebuffer, bound on its unit meanwhile.
-void attach(GLenum attachment, const Texture& texture)
-{
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(texture.unit));
-    glBindTexture(GL_TEXTURE_2D, texture.id);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture.id, 0);
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(texture.unit));
-    glBindTexture(GL_TEXTURE_2D, 0);
-}
-
-void bindDefaultFramebuffer()
-{
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-}
 
 // Points the sampler at the unit; a sampler the program lacks is passed over without a report.
 void setSampler(const ShaderProgram& program, const char* sampler, GLint unit)
@@ -57,10 +42,10 @@ Bloom::Bloom(uint32_t windowWidth, uint32_t windowHeight, Texture* depthTexture)
     glBindFramebuffer(GL_FRAMEBUFFER, fbo.framebuffer);
     glDrawBuffers(static_cast<GLsizei>(fbo.drawBuffers.size()), fbo.drawBuffers.data());
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    attach(GL_COLOR_ATTACHMENT0, *brightTexture);
-    attach(GL_COLOR_ATTACHMENT1, *resultTexture);
+    attachTexture(GL_COLOR_ATTACHMENT0, *brightTexture);
+    attachTexture(GL_COLOR_ATTACHMENT1, *resultTexture);
     if (depthTexture)
-        attach(GL_DEPTH_ATTACHMENT, *depthTexture);
+        attachTexture(GL_DEPTH_ATTACHMENT, *depthTexture);
     bindDefaultFramebuffer();
 }
 

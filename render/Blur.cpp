@@ -1,3 +1,4 @@
+#include "gl/FBO.h"
 #include "render/Blur.h"
 
 #include "gl/ShaderProgram.h"
@@ -6,22 +7,6 @@
 #include <epoxy/gl.h>
 
 namespace {
-
-// Attaches the texture at the attachment of the bound framebuffer, bound on its unit meanwhile.
-void attach(GLenum attachment, const Texture& texture)
-{
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(texture.unit));
-    glBindTexture(GL_TEXTURE_2D, texture.id);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture.id, 0);
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(texture.unit));
-    glBindTexture(GL_TEXTURE_2D, 0);
-}
-
-void bindDefaultFramebuffer()
-{
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-}
 
 } // namespace
 
@@ -41,8 +26,8 @@ Blur::Blur(uint32_t width, uint32_t height, uint32_t steps, const std::string& n
     glBindFramebuffer(GL_FRAMEBUFFER, fbo.framebuffer);
     glDrawBuffers(static_cast<GLsizei>(fbo.drawBuffers.size()), fbo.drawBuffers.data());
     glViewport(0, 0, fbo.width, fbo.height);
-    attach(GL_COLOR_ATTACHMENT0, *intermediate);
-    attach(GL_COLOR_ATTACHMENT1, *result);
+    attachTexture(GL_COLOR_ATTACHMENT0, *intermediate);
+    attachTexture(GL_COLOR_ATTACHMENT1, *result);
     bindDefaultFramebuffer();
 }
 

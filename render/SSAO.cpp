@@ -1,3 +1,4 @@
+#include "gl/FBO.h"
 #include "render/SSAO.h"
 
 #include "app/math/Camera.h"
@@ -15,12 +16,6 @@ std::unique_ptr<Texture> occlusionTarget;
 std::unique_ptr<Blur> ssaoBlur;
 
 namespace {
-
-void bindDefaultFramebuffer()
-{
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-}
 
 } // namespace
 

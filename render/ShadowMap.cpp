@@ -1,3 +1,4 @@
+#include "gl/FBO.h"
 #include "render/ShadowMap.h"
 
 #include "app/Globals.h"
@@ -8,16 +9,6 @@
 #include <iostream>
 
 namespace {
-
-// Attaches the texture at the attachment of the bound framebuffer, bound on its unit meanwhile.
-void attach(GLenum attachment, const Texture& texture)
-{
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(texture.unit));
-    glBindTexture(GL_TEXTURE_2D, texture.id);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture.id, 0);
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(texture.unit));
-    glBindTexture(GL_TEXTURE_2D, 0);
-}
 
 } // namespace
 
@@ -31,8 +22,8 @@ ShadowMap::ShadowMap() : fbo(kSize, kSize)
     glBindFramebuffer(GL_FRAMEBUFFER, fbo.framebuffer);
     glDrawBuffers(static_cast<GLsizei>(fbo.drawBuffers.size()), fbo.drawBuffers.data());
     glViewport(0, 0, kSize, kSize);
-    attach(GL_COLOR_ATTACHMENT0, *colorTexture);
-    attach(GL_DEPTH_ATTACHMENT, *depthTexture);
+    attachTexture(GL_COLOR_ATTACHMENT0, *colorTexture);
+    attachTexture(GL_DEPTH_ATTACHMENT, *depthTexture);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         std::cout << "Shadow map framebuffer not valid.\n";
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
