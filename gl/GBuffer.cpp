@@ -31,14 +31,6 @@ std::unique_ptr<Texture> makeTarget(int32_t width, int32_t height, int32_t unit,
                                      t.name, t.internalFormat, t.format, GL_REPEAT, GL_NEAREST, GL_NEAREST, false);
 }
 
-void attach(const Texture& texture, GLenum attachment)
-{
-    glActiveTexture(GL_TEXTURE0 + texture.unit);
-    glBindTexture(GL_TEXTURE_2D, texture.id);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture.id, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-}
-
 } // namespace
 
 GBuffer::GBuffer(int32_t w, int32_t h) : FBO(w, h)
@@ -53,8 +45,8 @@ GBuffer::GBuffer(int32_t w, int32_t h) : FBO(w, h)
     depthTexture = makeTarget(width, height, Depth, kDepthTarget);
 
     for (int i = 0; i < 5; ++i)
-        attach(*textures[i], GL_COLOR_ATTACHMENT0 + i);
-    attach(*depthTexture, GL_DEPTH_ATTACHMENT);
+        attachTexture(GL_COLOR_ATTACHMENT0 + i, *textures[i]);
+    attachTexture(GL_DEPTH_ATTACHMENT, *depthTexture);
 
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         std::cout << "GBuffer FBO not valid.\n";
