@@ -92,6 +92,14 @@ void FrameComposition::frame(float dt)
     present(keyHeld(GLFW_KEY_G) ? *reflectionGBuffer : *mainGBuffer, dt);
 }
 
+void FrameComposition::advance(float dt)
+{
+    scene->updateScene(dt);
+    // In the picture room the camera backs away in its presentation.
+    if (displayMode == 0)
+        pictureRoom->advance(dt);
+}
+
 void FrameComposition::present(GBuffer& shown, float dt)
 {
     switch (displayMode) {

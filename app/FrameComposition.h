@@ -25,6 +25,8 @@ public:
     void create(int width, int height);
     // Updates and renders one frame of dt seconds into the window.
     void frame(float dt);
+    // Advances the film by dt seconds as `frame` would, drawing nothing.
+    void advance(float dt);
     // Draws the statistics overlay; the frame rate is the frame loop's.
     void overlay(int fps);
 

@@ -138,7 +138,7 @@ int runRecorder(int argc, char** argv)
         shaderSwitchCount = 0;
         const bool still = nextStill < stills.size() && std::lround(stills[nextStill] * options.fps) == k;
         if (k < first || (!stills.empty() && !still)) {
-            composition.scene->updateScene(dt);  // on the way to the first frame: no drawing
+            composition.advance(dt);  // on the way to the first frame: no drawing
             continue;
         }
         composition.frame(dt);

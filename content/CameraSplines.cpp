@@ -179,16 +179,16 @@ Shot birdsGotFire(const LastFrame& from)
     const vec3 hulls(film::Statue.x, 19.5f, film::Statue.z);
     return {"BirdsGotFire", 50.0f, {
         {0.0f, from.position, from.lookAt},                   // the burning flocks take off
-        {5.0f, aroundStatue(56.0f, 27.0f, 24.0f), flocks},    // back off as they spread
-        {10.0f, aroundStatue(92.0f, 34.0f, 26.0f), flocks},   // wide loops round the statue
-        {15.0f, aroundStatue(128.0f, 32.0f, 27.0f), flocks},
-        {20.0f, aroundStatue(164.0f, 24.0f, 25.0f), hulls},   // the hulls close
-        {25.0f, aroundStatue(200.0f, 20.0f, 23.0f), hulls},   // in close round the three rings
-        {30.0f, aroundStatue(236.0f, 19.0f, 21.0f), hulls},
-        {35.0f, aroundStatue(272.0f, 20.0f, 23.0f), hulls},
-        {40.0f, aroundStatue(308.0f, 23.0f, 25.0f), flocks},  // and open again
-        {45.0f, aroundStatue(344.0f, 28.0f, 26.0f), flocks},  // back off into the dusk
-        {50.0f, aroundStatue(380.0f, 30.0f, 25.0f), flocks},  // night falls where it began
+        {5.0f, aroundStatue(56.0f, 34.0f, 25.0f), flocks},    // back off as they spread
+        {10.0f, aroundStatue(92.0f, 44.0f, 28.0f), flocks},   // wide loops round the statue
+        {15.0f, aroundStatue(128.0f, 44.0f, 29.0f), flocks},
+        {20.0f, aroundStatue(164.0f, 36.0f, 27.0f), hulls},   // the hulls close
+        {25.0f, aroundStatue(200.0f, 31.0f, 25.0f), hulls},   // in close round the three rings
+        {30.0f, aroundStatue(236.0f, 29.0f, 23.0f), hulls},
+        {35.0f, aroundStatue(272.0f, 30.0f, 24.0f), hulls},
+        {40.0f, aroundStatue(308.0f, 33.0f, 26.0f), flocks},  // and open again
+        {45.0f, aroundStatue(344.0f, 36.0f, 27.0f), flocks},  // back off into the dusk
+        {50.0f, aroundStatue(380.0f, 36.0f, 26.0f), flocks},  // night falls where it began
     }};
 }
 

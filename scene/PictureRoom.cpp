@@ -60,7 +60,7 @@ PictureRoom::PictureRoom(unsigned int w, unsigned int h)
 
 PictureRoom::~PictureRoom() = default;
 
-void PictureRoom::present(Texture* texture, float dt)
+void PictureRoom::advance(float dt)
 {
     if (roomMode) {
         camera.target.z += kBackingSpeed * dt;
@@ -68,6 +68,11 @@ void PictureRoom::present(Texture* texture, float dt)
     }
     if (camera.mode != Camera::Fixed)
         camera.update();
+}
+
+void PictureRoom::present(Texture* texture, float dt)
+{
+    advance(dt);
 
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

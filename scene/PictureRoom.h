@@ -23,6 +23,9 @@ public:
     // Draws `texture` (the finished frame) into the bound window framebuffer; dt in seconds moves
     // the camera while room mode is on.
     void present(Texture* texture, float dt);
+    // Moves the camera as `present` would, without drawing: frames that are skipped (the
+    // recorder on its way to a start time) still let the camera back away.
+    void advance(float dt);
 
     unsigned int width;
     unsigned int height;

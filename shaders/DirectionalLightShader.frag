@@ -78,7 +78,9 @@ void main()
     vec4 albedo = texelFetch(diffuseTexture, texel, 0);
     vec4 normalSample = texelFetch(normalTexture, texel, 0);
     if (dot(normalSample.xyz, normalSample.xyz) < 0.01) {
-        total = vec4(albedo.rgb, 1.0);
+        // The sky takes the sun's colour, so that dusk reddens it and night darkens it; a
+        // little of it always shows so that the horizon still reads.
+        total = vec4(albedo.rgb * max(lightColor, vec3(0.06, 0.08, 0.16)), 1.0);
         return;
     }
     vec3 position = texelFetch(positionTexture, texel, 0).xyz;

@@ -208,9 +208,9 @@ TEST_F(ContentCameraFlights, FireShotKeepsTheStatueAndItsThreeFlocksInThePicture
             EXPECT_TRUE(inView(c, fire, 0.5f)) << "factor " << f;
         for (const FlockTiming& burning : BurningFlocks)
             EXPECT_GT(shareInView(c, flock(burning, 50.0f * f)), 0.85f) << "factor " << f;
-        // Close enough to see the hulls, never inside the loops.
+        // Far enough to see the whole loops round the statue, close enough to see the hulls.
         EXPECT_GT(horizontalDistance(c.eye, film::Statue), 17.0f) << "factor " << f;
-        EXPECT_LT(horizontalDistance(c.eye, film::Statue), 36.0f) << "factor " << f;
+        EXPECT_LT(horizontalDistance(c.eye, film::Statue), 48.0f) << "factor " << f;
     }
 }
 

@@ -228,6 +228,20 @@ TEST_F(PictureRoomTest, RoomModeDrawsWallAndFrameAndBacksAwayTwoUnitsInTenSecond
     EXPECT_EQ(room.camera.target.y, target.y);
 }
 
+TEST_F(PictureRoomTest, SkippedFramesBackTheCameraAwayAsPresentedOnesDo)
+{
+    PictureRoom skipped(256, 144);
+    const vec3 target = skipped.camera.target;
+    roomMode = true;
+    for (int frame = 0; frame < 50; ++frame)
+        skipped.advance(0.1f);
+    EXPECT_NEAR(skipped.camera.target.z, target.z + 1.0f, 1e-4f);
+    EXPECT_NEAR(skipped.camera.eye.z, target.z + 2.0f, 1e-4f) << "one unit behind its target";
+    roomMode = false;
+    skipped.advance(1.0f);
+    EXPECT_NEAR(skipped.camera.target.z, target.z + 1.0f, 1e-4f) << "outside the room the camera stays";
+}
+
 TEST_F(PictureRoomTest, CanvasShowsTheFinishedImageAcrossTheWholeWindowOutsideTheRoom)
 {
     const int w = 256, h = 144;
