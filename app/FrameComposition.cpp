@@ -58,14 +58,18 @@ Camera* FrameComposition::mainCamera() const
 
 void FrameComposition::renderView(GBuffer& gBuffer, bool reflectionMode)
 {
+    const FramePass view = reflectionMode ? FramePass::MirroredView : FramePass::MainView;
     gBuffer.bindForGeometryPass();
     scene->drawScene(false, reflectionMode);
     glEnable(GL_BLEND);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     // Ambient occlusion of the main view, between its geometry and its lights.
-    if (!reflectionMode && gBuffer.ssaoEnabled)
+    if (!reflectionMode && gBuffer.ssaoEnabled) {
+        lap(view);
         ssao->apply(*scene->cameras[0]);
+        lap(FramePass::SSAO);
+    }
     gBuffer.bindForLightPass();
     scene->drawLight(reflectionMode, &gBuffer, shadowMap.get());
     scene->drawTrans(reflectionMode);
@@ -74,22 +78,37 @@ void FrameComposition::renderView(GBuffer& gBuffer, bool reflectionMode)
     glEnable(GL_DEPTH_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    lap(view);
 }
 
 void FrameComposition::frame(float dt)
 {
-    // Advance the film: the timeline, the cameras and everything that moves.
+    if (passTimer)
+        passTimer->start();
+    update(dt);
+    render(dt);
+}
+
+void FrameComposition::update(float dt)
+{
     scene->updateScene(dt);
+    lap(FramePass::Update);
+}
+
+void FrameComposition::render(float dt)
+{
     // The sun's depth view for the shadows, then the mirrored view for the lake (the matrix
     // look has neither).
     if (!matrixMode) {
         renderShadowView(shadowMap, [this] { scene->drawScene(true, false); });
+        lap(FramePass::ShadowView);
         renderView(*reflectionGBuffer, true);
     }
     // The main view.
     renderView(*mainGBuffer, false);
     // Holding G shows the mirrored view instead, in every mode that reads a G-buffer.
     present(keyHeld(GLFW_KEY_G) ? *reflectionGBuffer : *mainGBuffer, dt);
+    lap(FramePass::Presentation);
 }
 
 void FrameComposition::advance(float dt)
@@ -109,6 +128,7 @@ void FrameComposition::present(GBuffer& shown, float dt)
         if (bloomEnabled) {
             bloom->apply(*image, *scene->cameras[0]);
             image = bloom->resultTexture.get();
+            lap(FramePass::Bloom);
         }
         // Comma and full stop move the room's camera towards the wall and back.
         const float roomStep = (keyHeld(GLFW_KEY_PERIOD) ? dt : 0.0f) - (keyHeld(GLFW_KEY_COMMA) ? dt : 0.0f);

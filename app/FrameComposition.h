@@ -2,6 +2,8 @@
 // What the frame loop leaves open: the creation phase that builds the render targets, the
 // scene and the picture room, and the body of every frame: update, the mirrored view, the
 // main view, and the presentation of one image in the window.
+#include "app/PassTimer.h"
+
 #include <memory>
 
 class Bloom;
@@ -23,8 +25,12 @@ public:
 
     // Builds the render targets and the scene for a window of this size.
     void create(int width, int height);
-    // Updates and renders one frame of dt seconds into the window.
+    // Updates and renders one frame of dt seconds into the window: `update` then `render`.
     void frame(float dt);
+    // The film advanced by dt: the timeline, the cameras and everything that moves.
+    void update(float dt);
+    // The frame's views and its presentation, from the state `update` left.
+    void render(float dt);
     // Advances the film by dt seconds as `frame` would, drawing nothing.
     void advance(float dt);
     // Draws the statistics overlay; the frame rate is the frame loop's.
@@ -36,6 +42,8 @@ public:
     // Plays the music on the sound device; the recorder renders slower than real time and
     // muxes the music in afterwards, so it keeps the device silent.
     bool liveAudio = true;
+    // When set (the benchmark), each pass of `frame` is timed into it.
+    PassTimer* passTimer = nullptr;
 
     std::unique_ptr<GBuffer> mainGBuffer;
     std::unique_ptr<GBuffer> reflectionGBuffer;
@@ -50,4 +58,9 @@ private:
     // One view: geometry into the G-buffer, then its lights and the transparent objects.
     void renderView(GBuffer& gBuffer, bool reflectionMode);
     void present(GBuffer& shown, float dt);
+    void lap(FramePass pass)
+    {
+        if (passTimer)
+            passTimer->lap(pass);
+    }
 };

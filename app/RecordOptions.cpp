@@ -46,6 +46,9 @@ std::string recordUsage()
            "  --to S           demo second to stop at (default 300)\n"
            "  --stills T1,T2   write PNG stills at these demo seconds instead of a video; with\n"
            "                   one time OUTPUT is that still, with several a contact sheet\n"
+           "  --shadows        switch the sun's shadows on\n"
+           "  --ssao           switch ambient occlusion on\n"
+           "  --no-bloom       switch the glow off\n"
            "  --help           this text\n"
            "Run it from the build folder, where shaders/ and resources/ are.\n";
 }
@@ -66,6 +69,12 @@ bool parseRecordOptions(int argc, const char* const* argv, RecordOptions& option
         double number = 0.0;
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--shadows") {
+            options.shadows = true;
+        } else if (arg == "--ssao") {
+            options.ssao = true;
+        } else if (arg == "--no-bloom") {
+            options.bloom = false;
         } else if (arg == "--size") {
             if (!value(text))
                 return false;

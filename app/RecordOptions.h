@@ -11,6 +11,10 @@ struct RecordOptions {
     double to = 300.0;
     std::vector<double> stills;  // when given, PNG stills instead of a video
     std::string output;
+    // The post effects: the demo starts with bloom alone, as the player sees it.
+    bool shadows = false;
+    bool ssao = false;
+    bool bloom = true;
     bool help = false;
 };
 

@@ -1,13 +1,17 @@
 #include "app/Recorder.h"
 
+#include "app/FixedStepClock.h"
 #include "app/FrameComposition.h"
 #include "app/GLCheck.h"
 #include "app/RecordOptions.h"
 #include "app/Startup.h"
 #include "app/VideoEncoder.h"
 #include "content/ImageWriter.h"
+#include "gl/GBuffer.h"
 #include "gl/ShaderProgram.h"
+#include "render/Bloom.h"
 #include "render/Scene.h"
+#include "scene/Light.h"
 #include "scene/ObjectRegistry.h"
 #include "scene/SceneObject.h"
 
@@ -106,6 +110,9 @@ int runRecorder(int argc, char** argv)
     static FrameComposition composition;
     composition.liveAudio = false;
     createFrameObjects(composition, options.width, options.height);
+    shadowMappingEnabled = options.shadows;
+    composition.mainGBuffer->ssaoEnabled = options.ssao;
+    bloomEnabled = options.bloom;
 
     const double step = 1.0 / options.fps;
     std::vector<double> stills = options.stills;
@@ -130,11 +137,7 @@ int runRecorder(int argc, char** argv)
     size_t nextStill = 0;
     Progress progress(stills.empty() ? last - first : static_cast<long>(stills.size()));
     for (long k = 0; k < last; ++k) {
-        // The step that puts the demo clock exactly on k / fps, so that nothing drifts over
-        // thousands of frames and a still at an episode's first second shows that episode.
-        const float dt = k == 0 ? 0.0f : static_cast<float>(static_cast<double>(k) * step) - objectRegistry.totalTime;
-        glfwSetTime(static_cast<double>(k) * step);
-        holdSceneTime(static_cast<double>(k) * step);
+        const float dt = stepDemoClockTo(static_cast<double>(k) * step);
         shaderSwitchCount = 0;
         const bool still = nextStill < stills.size() && std::lround(stills[nextStill] * options.fps) == k;
         if (k < first || (!stills.empty() && !still)) {

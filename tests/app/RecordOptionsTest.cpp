@@ -26,10 +26,13 @@ TEST(RecordOptions, DefaultsAndEveryOption)
     EXPECT_EQ(o.to, 300.0);
     EXPECT_TRUE(o.stills.empty());
     EXPECT_EQ(o.output, "film.mp4");
+    EXPECT_FALSE(o.shadows);
+    EXPECT_FALSE(o.ssao);
+    EXPECT_TRUE(o.bloom);
 
     RecordOptions p;
     ASSERT_TRUE(parse({"--size", "1280x720", "--fps", "30", "--from", "11.5", "--to", "40", "--stills", "3,27.5,90",
-                       "out/sheet.png"},
+                       "--shadows", "--ssao", "--no-bloom", "out/sheet.png"},
                       p, error))
         << error;
     EXPECT_EQ(p.width, 1280);
@@ -39,6 +42,9 @@ TEST(RecordOptions, DefaultsAndEveryOption)
     EXPECT_EQ(p.to, 40.0);
     EXPECT_EQ(p.stills, (std::vector<double>{3.0, 27.5, 90.0}));
     EXPECT_EQ(p.output, "out/sheet.png");
+    EXPECT_TRUE(p.shadows);
+    EXPECT_TRUE(p.ssao);
+    EXPECT_FALSE(p.bloom);
 
     RecordOptions h;
     ASSERT_TRUE(parse({"--help"}, h, error));

@@ -1,0 +1,166 @@
+#include "bench/FilmRun.h"
+
+#include "anim/Episode.h"
+#include "app/FixedStepClock.h"
+#include "app/FrameComposition.h"
+#include "app/Manifest.h"
+#include "app/PassTimer.h"
+#include "app/Startup.h"
+#include "bench/ProcessStats.h"
+#include "gl/GBuffer.h"
+#include "render/Bloom.h"
+#include "scene/Light.h"
+#include "scene/ObjectRegistry.h"
+#include "scene/SceneObject.h"
+
+#include <GLFW/glfw3.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point begin)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+}
+
+// Where each episode is measured: its middle, and the final room ten seconds in (it lasts
+// 1000 s and changes only by the camera backing away).
+std::vector<double> episodeMoments()
+{
+    std::vector<double> moments;
+    double start = 0.0;
+    for (const Episode& e : filmEpisodes()) {
+        moments.push_back(start + (e.duration > 100.0f ? 10.0 : 0.5 * e.duration));
+        start += e.duration;
+    }
+    return moments;
+}
+
+// The film's fixed-step clock, shared by the seek, the timed frames and the floor frames.
+class FilmClock {
+public:
+    explicit FilmClock(int fps) : step(1.0 / fps) {}
+    double now() const { return static_cast<double>(frame) * step; }
+    float next()
+    {
+        ++frame;
+        return stepDemoClockTo(now());
+    }
+
+private:
+    double step;
+    long frame = 0;
+};
+
+void finishFrame(GLFWwindow* window)
+{
+    glfwSwapBuffers(window);
+    glfwPollEvents();
+}
+
+} // namespace
+
+std::string configName(const RunConfig& config)
+{
+    std::ostringstream name;
+    name << config.width << "x" << config.height << (config.allEffects ? "+fx" : "");
+    return name.str();
+}
+
+bool runFilm(const RunConfig& config, RunResult& result)
+{
+    auto phaseStart = Clock::now();
+    const auto phase = [&](const char* name) {
+        glFinish();
+        result.startup.push_back({name, msSince(phaseStart)});
+        phaseStart = Clock::now();
+    };
+    const double launchToHere = millisecondsSinceLaunch();
+    result.startup.push_back({"launch", launchToHere});
+
+    glfwInit();
+    int failure = 0;
+    GLFWwindow* window = openDemoWindow(config.width, config.height, false, &failure);
+    if (!window)
+        return false;
+    glEnable(GL_CULL_FACE);
+    phase("window");
+    // The loading phases' console lines are the player's; the benchmark prints its table.
+    std::ostringstream quiet;
+    std::streambuf* console = std::cout.rdbuf(quiet.rdbuf());
+    loadTextures();
+    phase("textures");
+    loadShaders();
+    phase("shaders");
+    loadModels();
+    phase("models");
+    static FrameComposition composition;
+    composition.liveAudio = false;
+    createFrameObjects(composition, config.width, config.height);
+    phase("objects");
+    FilmClock clock(config.fps);
+    stepDemoClockTo(0.0);
+    composition.frame(0.0f);
+    glFinish();
+    finishFrame(window);
+    phase("first frame");
+    std::cout.rdbuf(console);
+    result.startup.push_back({"launch to first frame", millisecondsSinceLaunch()});
+
+    shadowMappingEnabled = config.allEffects;
+    composition.mainGBuffer->ssaoEnabled = config.allEffects;
+    bloomEnabled = true;
+
+    PassTimer timer;
+    composition.passTimer = &timer;
+    const std::vector<double> moments = episodeMoments();
+    for (int e = 0; e < static_cast<int>(moments.size()); ++e) {
+        // To the moment without drawing, as the recorder seeks.
+        while (clock.now() + 1e-9 < moments[e])
+            composition.advance(clock.next());
+        EpisodeTimes times;
+        times.episode = e;
+        times.moment = clock.now();
+        // One frame untimed: the first frame of a look may build its targets (the shadow map).
+        composition.frame(clock.next());
+        finishFrame(window);
+        for (int i = 0; i < config.frames; ++i) {
+            composition.frame(clock.next());
+            times.frames.push_back(timer.total() * 1000.0);
+            std::vector<double> passes;
+            for (int p = 0; p < kFramePassCount; ++p)
+                passes.push_back(timer.seconds(static_cast<FramePass>(p)) * 1000.0);
+            times.passes.push_back(passes);
+            finishFrame(window);
+        }
+        // The floor: the same frames with every registry object hidden after the update.
+        for (int i = 0; i < config.frames; ++i) {
+            timer.start();
+            const float dt = clock.next();
+            composition.update(dt);
+            std::vector<bool> wasActive;
+            for (auto& object : objectRegistry.objects) {
+                wasActive.push_back(object->active);
+                object->active = false;
+            }
+            composition.render(dt);
+            size_t n = 0;
+            for (auto& object : objectRegistry.objects)
+                object->active = wasActive[n++];
+            times.floors.push_back(timer.total() * 1000.0);
+            finishFrame(window);
+        }
+        std::cerr << "  " << configName(config) << " episode " << e << " done" << std::endl;
+        result.episodes.push_back(std::move(times));
+    }
+    composition.passTimer = nullptr;
+    result.peakResidentMiB = peakResidentMiB();
+    glfwTerminate();
+    return true;
+}
