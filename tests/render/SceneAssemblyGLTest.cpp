@@ -8,11 +8,16 @@
 #include "scene/ObjectRegistry.h"
 #include "scene/PointLight.h"
 #include "tests/support/Capture.h"
+#include "tests/support/FakeKeys.h"
+
+#include <GLFW/glfw3.h>
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
+#include <sstream>
 
 namespace {
 
@@ -172,4 +177,51 @@ TEST_F(SceneAssembly, PointLightsAreDrawnWithFrontFacesCulledAndTheStateIsRestor
     EXPECT_EQ(array, 0);
     scene->lights.pop_back();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+TEST_F(SceneAssembly, DigitKeysPrintOneTimingLinePerPassAndView)
+{
+    GBuffer gBuffer(320, 180);
+    FakeKeys keys;
+    keys.keys = {GLFW_KEY_0, GLFW_KEY_1};
+    Capture out;
+    scene->updateScene(0.04f);
+    scene->drawScene(true, false);
+    for (bool reflection : {true, false}) {
+        gBuffer.bindForGeometryPass();
+        scene->drawScene(false, reflection);
+        gBuffer.bindForLightPass();
+        scene->drawLight(reflection, &gBuffer, nullptr);
+        scene->drawTrans(reflection);
+    }
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    std::istringstream lines(out.stdout_());
+    std::vector<std::string> timings;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Scene::", 0) == 0)
+            timings.push_back(line);
+    const std::string ms = R"(\d+(\.\d+)?(e-?\d+)? ms $)";
+    const std::vector<std::string> expected = {
+        "Scene::updateScene: " + ms,
+        R"(Scene::drawScene: \| reflectionMode: 0 \| )" + ms,  // the shadow view
+        R"(Scene::drawScene: \| reflectionMode: 1 \| )" + ms,
+        R"(Scene::drawLight: \| reflectionMode: 1 \| )" + ms,
+        R"(Scene::drawTrans: \| reflectionMode: 1 \| )" + ms,
+        R"(Scene::drawScene: \| reflectionMode: 0 \| )" + ms,
+        R"(Scene::drawLight: \| reflectionMode: 0 \| )" + ms,
+        R"(Scene::drawTrans: \| reflectionMode: 0 \| )" + ms,
+    };
+    ASSERT_EQ(timings.size(), expected.size()) << out.stdout_();
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(std::regex_match(timings[i], std::regex(expected[i]))) << timings[i];
+
+    // Without the keys, nothing.
+    keys.keys.clear();
+    out.clear();
+    scene->updateScene(0.04f);
+    scene->drawScene(false, false);
+    EXPECT_EQ(out.stdout_().find("Scene::"), std::string::npos);
 }
