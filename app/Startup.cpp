@@ -3,6 +3,7 @@
 #include "app/FrameComposition.h"
 #include "app/GLCheck.h"
 #include "app/Manifest.h"
+#include "audio/Soundtrack.h"
 
 #include <epoxy/gl.h>
 #include <GLFW/glfw3.h>
@@ -52,6 +53,8 @@ GLFWwindow* openDemoWindow(int width, int height, bool fullscreen, int* exitCode
 
 void loadAssets()
 {
+    // The music decodes on the other core while the textures load.
+    Soundtrack::prefetch();
     loadingPhase("Load Textures started ... ", "Finished\n", loadTextures);
     loadingPhase("Load Shader started ... \n", "Finished\n\n", loadShaders);
     loadingPhase("Load Models started ... \n", "Finished\n\n", loadModels);

@@ -3,6 +3,7 @@
 #include <mpg123.h>
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -28,9 +29,7 @@ void acceptSigned16(mpg123_handle* handle)
         mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
 }
 
-} // namespace
-
-AudioResult decodeMp3File(const std::string& path, double maxSeconds, AudioPcm& pcm)
+AudioResult decodeNow(const std::string& path, double maxSeconds, AudioPcm& pcm)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
@@ -85,4 +84,49 @@ AudioResult decodeMp3File(const std::string& path, double maxSeconds, AudioPcm& 
         return AudioResult::BadFileFormat;
     pcm = std::move(decoded);
     return AudioResult::Ok;
+}
+
+struct Decoded {
+    AudioResult result = AudioResult::Ok;
+    AudioPcm pcm;
+};
+
+struct Prefetch {
+    std::string path;
+    double maxSeconds = 0.0;
+    std::future<Decoded> decoded;
+};
+
+std::mutex prefetchLock;
+// At most one: start-up prefetches the one soundtrack.
+Prefetch prefetched;
+
+} // namespace
+
+void prefetchMp3File(const std::string& path, double maxSeconds)
+{
+    std::lock_guard<std::mutex> lock(prefetchLock);
+    prefetched.path = path;
+    prefetched.maxSeconds = maxSeconds;
+    prefetched.decoded = std::async(std::launch::async, [path, maxSeconds] {
+        Decoded d;
+        d.result = decodeNow(path, maxSeconds, d.pcm);
+        return d;
+    });
+}
+
+AudioResult decodeMp3File(const std::string& path, double maxSeconds, AudioPcm& pcm)
+{
+    std::future<Decoded> pending;
+    {
+        std::lock_guard<std::mutex> lock(prefetchLock);
+        if (prefetched.decoded.valid() && prefetched.path == path && prefetched.maxSeconds == maxSeconds)
+            pending = std::move(prefetched.decoded);
+    }
+    if (!pending.valid())
+        return decodeNow(path, maxSeconds, pcm);
+    Decoded d = pending.get();
+    if (d.result == AudioResult::Ok)
+        pcm = std::move(d.pcm);
+    return d.result;
 }

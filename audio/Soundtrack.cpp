@@ -1,5 +1,6 @@
 #include "audio/Soundtrack.h"
 
+#include "audio/Mp3Decoder.h"
 #include "audio/OpenALBackend.h"
 
 #include <cstdio>
@@ -26,6 +27,11 @@ void check(AudioResult result)
 }
 
 } // namespace
+
+void Soundtrack::prefetch()
+{
+    prefetchMp3File(std::string(soundsDirectory) + "Soundtrack.mp3", audioDefaultMaxSoundSeconds);
+}
 
 void Soundtrack::load()
 {

@@ -20,6 +20,8 @@ public:
     // Loads "resources/sounds/" + name as the soundtrack (type 0).
     void loadSound(const std::string& name);
     void play();
+    // Starts decoding the soundtrack's file in the background, for the `load` that follows.
+    static void prefetch();
 
     // The mute state last sent to the channel.
     bool muted = false;

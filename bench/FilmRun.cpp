@@ -6,6 +6,7 @@
 #include "app/Manifest.h"
 #include "app/PassTimer.h"
 #include "app/Startup.h"
+#include "audio/Soundtrack.h"
 #include "bench/ProcessStats.h"
 #include "gl/GBuffer.h"
 #include "render/Bloom.h"
@@ -94,6 +95,7 @@ bool runFilm(const RunConfig& config, RunResult& result)
     // The loading phases' console lines are the player's; the benchmark prints its table.
     std::ostringstream quiet;
     std::streambuf* console = std::cout.rdbuf(quiet.rdbuf());
+    Soundtrack::prefetch();  // as loadAssets does
     loadTextures();
     phase("textures");
     loadShaders();

@@ -59,3 +59,26 @@ TEST(Mp3Decoder, RefusesMissingUndecodableAndOverlongFiles)
         EXPECT_EQ(pcm.sampleRate, 7) << c.name << ": a failed decode leaves the output alone";
     }
 }
+
+TEST(Mp3Decoder, APrefetchedDecodeIsTheSameAndTakenOnceByTheSamePathAndLimit)
+{
+    TempDir dir;
+    const std::string path = dir.write("tone.mp3", encodeToneMp3(0.5, 44100, 2, 440.0));
+    AudioPcm direct;
+    ASSERT_EQ(decodeMp3File(path, 60.0, direct), AudioResult::Ok);
+
+    prefetchMp3File(path, 60.0);
+    AudioPcm fetched;
+    ASSERT_EQ(decodeMp3File(path, 60.0, fetched), AudioResult::Ok);
+    EXPECT_EQ(fetched.samples, direct.samples);
+    EXPECT_EQ(fetched.sampleRate, direct.sampleRate);
+
+    // A prefetch for another limit is not taken: 0.1 s would refuse the file.
+    prefetchMp3File(path, 0.1);
+    AudioPcm again;
+    EXPECT_EQ(decodeMp3File(path, 60.0, again), AudioResult::Ok);
+    EXPECT_EQ(decodeMp3File(path, 0.1, again), AudioResult::SoundTooLong);
+    // Its failure is reported as the direct decode reports it; a missing file likewise.
+    prefetchMp3File(dir.path() + "/none.mp3", 60.0);
+    EXPECT_EQ(decodeMp3File(dir.path() + "/none.mp3", 60.0, again), AudioResult::FileNotFound);
+}
