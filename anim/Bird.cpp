@@ -23,6 +23,8 @@ namespace {
 constexpr int kFireCounters = 10;
 constexpr int kFireFrames = 160;
 constexpr float kTwoPi = 6.2831853f;
+// Flocks this large overlap many times over on screen; their draw thins out far birds.
+constexpr int kCrowdedFlock = 100000;
 const std::string kUpdateProgramName = "BirdUpdateShader";
 
 // One draw of the shared sequence as r / 32767, so 1 is reachable.
@@ -218,6 +220,7 @@ void Bird::draw(const Camera* camera, bool inMatrixMode, bool reflectionMode, bo
     shader->setUniform("waterHeight", waterHeight);
     shader->setUniform("birdMode", birdMode);
     shader->setUniform("shadowMode", shadowMode);
+    shader->setUniform("crowded", count >= kCrowdedFlock);
 
     glBindBuffer(GL_ARRAY_BUFFER, buffers[readIndex]);
     enableAttributes(kDrawAttributes);

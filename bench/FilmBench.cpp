@@ -19,14 +19,16 @@
 namespace {
 
 const char* const kUsage =
-    "usage: quillmere-bench [--frames N] [--sizes WxH,...] [--no-effects-run] [--no-content] [--out DIR]\n"
+    "usage: quillmere-bench [--frames N] [--sizes WxH,...] [--episodes E,...] [--no-effects-run]\n"
+    "                       [--no-content] [--out DIR]\n"
     "Plays every episode at a fixed moment and times its frames, pass by pass, and the same\n"
     "frames with the scene objects hidden (the floor). Writes DIR/quillmere-bench.csv,\n"
     "DIR/quillmere-bench-startup.csv and DIR/quillmere-bench.png (default DIR: bench-results).\n"
     "  --frames N        timed frames per episode (default 8), and as many floor frames\n"
     "  --sizes LIST      window sizes (default 640x360,1280x720)\n"
     "  --no-effects-run  skip the run at the first size with shadows and occlusion on\n"
-    "  --no-content      do not time the content generator\n";
+    "  --no-content      do not time the content generator\n"
+    "  --episodes LIST   time only these episodes, for example 0,13,16\n";
 
 bool parseSize(const std::string& text, RunConfig& config)
 {
@@ -68,6 +70,7 @@ int main(int argc, char** argv)
     std::string sizes = "640x360,1280x720";
     bool effectsRun = true, content = true;
     std::string childRaw;
+    std::string episodeList;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -76,6 +79,19 @@ int main(int argc, char** argv)
             if (base.frames < 1 || base.frames > 1000) {
                 std::cerr << "--frames wants a number from 1 to 1000\n";
                 return 2;
+            }
+        } else if (arg == "--episodes" && hasValue) {
+            episodeList = argv[++i];
+            std::istringstream list(episodeList);
+            std::string item;
+            while (std::getline(list, item, ',')) {
+                char* end = nullptr;
+                const long e = std::strtol(item.c_str(), &end, 10);
+                if (item.empty() || *end || e < 0 || e > 18) {
+                    std::cerr << "--episodes wants episode numbers from 0 to 18, for example 0,13,16\n";
+                    return 2;
+                }
+                base.episodes.push_back(static_cast<int>(e));
             }
         } else if (arg == "--sizes" && hasValue) {
             sizes = argv[++i];
@@ -132,8 +148,11 @@ int main(int argc, char** argv)
         std::cerr << "quillmere-bench: " << name << ", " << c.frames << " frames per episode" << std::endl;
         std::ostringstream dimensions;
         dimensions << c.width << "x" << c.height;
-        const int status =
-            runProgram(self, {"--frames", std::to_string(c.frames), "--child", dimensions.str(), c.allEffects ? "1" : "0", raw});
+        std::vector<std::string> args = {"--frames", std::to_string(c.frames)};
+        if (!episodeList.empty())
+            args.insert(args.end(), {"--episodes", episodeList});
+        args.insert(args.end(), {"--child", dimensions.str(), c.allEffects ? "1" : "0", raw});
+        const int status = runProgram(self, args);
         ConfigResult result;
         if (status != 0 || !readRawResult(raw, result)) {
             std::cerr << "quillmere-bench: the " << name << " run failed (status " << status << ")" << std::endl;

@@ -17,6 +17,7 @@
 #include <GLFW/glfw3.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <sstream>
@@ -123,6 +124,9 @@ bool runFilm(const RunConfig& config, RunResult& result)
     composition.passTimer = &timer;
     const std::vector<double> moments = episodeMoments();
     for (int e = 0; e < static_cast<int>(moments.size()); ++e) {
+        if (!config.episodes.empty() &&
+            std::find(config.episodes.begin(), config.episodes.end(), e) == config.episodes.end())
+            continue;
         // To the moment without drawing, as the recorder seeks.
         while (clock.now() + 1e-9 < moments[e])
             composition.advance(clock.next());

@@ -11,6 +11,7 @@ struct RunConfig {
     bool allEffects = false;  // shadows and ambient occlusion on as well as the glow
     int frames = 8;           // timed frames per episode, and as many floor frames
     int fps = 24;             // the fixed step, as the recorder's default
+    std::vector<int> episodes;  // which to time; empty: all
 };
 
 // "640x360" or "640x360+fx".

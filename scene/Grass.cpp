@@ -155,6 +155,7 @@ void Grass::drawBlades(const Camera& camera, bool inMatrixMode, bool reflectionM
     shader->setUniform("bounds", bounds);
     shader->setUniform("intro", grassPatternMode);
     shader->setUniform("shadowMode", shadowMode);
+    shader->setUniform("reflectionMode", reflectionMode);
 
     glPatchParameteri(GL_PATCH_VERTICES, 4);
     const int level = grassMeshLevel(grassPatternMode, reflectionMode, shadowMode, detailLevel);

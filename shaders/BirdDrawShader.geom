@@ -14,6 +14,7 @@ uniform mat4 vpMatrix;
 uniform vec3 gCameraPos;
 uniform uint birdMode;
 uniform bool shadowMode;
+uniform bool crowded;  // a flock of hundreds of thousands
 
 out vec3 worldPosition;
 out vec2 flameUv;
@@ -23,6 +24,24 @@ flat out int fireIndex;  // which of the ten fire frames
 
 const float SPAN = 0.45;
 const float LENGTH = 0.32;
+// In a crowded flock, birds farther than this overlap many times over on screen: beyond it the
+// share drawn falls with the square of the distance (to at most a sixteenth), each bird kept by a
+// fixed hash of its place in the flock so that the same birds stay, and the kept birds grow by
+// the fourth root of the share so that the flock keeps its body.
+const float CROWD_NEAR = 55.0;
+const float CROWD_MIN_KEPT = 1.0 / 16.0;
+
+// A fixed value in [0, 1) for each bird; flocks lay their birds out in order, so neighbours in
+// the buffer are neighbours in the air and a plain multiple would stripe the flock.
+float birdHash(uint id)
+{
+    id ^= id >> 16;
+    id *= 0x7feb352du;
+    id ^= id >> 15;
+    id *= 0x846ca68bu;
+    id ^= id >> 16;
+    return float(id & 0xffffu) / 65536.0;
+}
 
 void emit(vec3 p, vec2 uv, float s)
 {
@@ -43,6 +62,15 @@ void main()
     if (clip.w < -2.0 || any(greaterThan(abs(clip.xy), vec2(clip.w * 1.1 + 2.0))))
         return;
 
+    float thinning = 1.0;
+    if (crowded && !shadowMode) {
+        float ratio = CROWD_NEAR / max(distance(gCameraPos, bird.xyz), 1.0);
+        float kept = clamp(ratio * ratio, CROWD_MIN_KEPT, 1.0);
+        if (birdHash(uint(gl_PrimitiveIDIn)) >= kept)
+            return;
+        thinning = inversesqrt(kept);
+    }
+
     vec3 centre = bird.xyz;
     vec3 forward = length(vDirection[0]) > 0.5 ? normalize(vDirection[0]) : vec3(0.0, 0.0, 1.0);
     vec3 right = cross(forward, vec3(0.0, 1.0, 0.0));
@@ -50,7 +78,7 @@ void main()
     vec3 up = cross(right, forward);
 
     // A little variety in size from the bird's corridor place.
-    float size = 0.85 + 0.3 * fract(vCorridor[0].y * 7.31);
+    float size = (0.85 + 0.3 * fract(vCorridor[0].y * 7.31)) * thinning;
     float beat = sin(bird.w - 1.0);
     float lift = beat * 0.9;
     vec3 tipOffset = (right * cos(lift) + up * sin(lift)) * SPAN * size;

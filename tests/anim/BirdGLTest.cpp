@@ -256,3 +256,39 @@ TEST_F(BirdTest, AFlockAlongItsSplineLooksLikeBirds)
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
+
+TEST_F(BirdTest, AFlockOfHundredsOfThousandsDrawsASixteenthOfItsFarBirdsButAllTheirShadows)
+{
+    // The same line of birds seen from 400 units off, by a flock just under and one at the size
+    // where birds overlap many times over on screen.
+    auto ordinary = flock("Line", 99999, 0, 5.0f, 25.6f);
+    auto crowded = flock("Line", 100000, 0, 5.0f, 25.6f);
+    updateAndCount(*ordinary, 30.0f);  // every bird on the line
+    updateAndCount(*crowded, 30.0f);
+    Camera camera(50.0f, 2.0f, 0.5f, 1000.0f, Camera::Ordinary, nullptr);
+    camera.yaw = 0.0f;
+    camera.pitch = 0.0f;
+    camera.target = vec3(128.0f, kSplineY, -400.0f);
+    camera.update();
+
+    OffscreenTarget target(256, 128);
+    const auto generated = [&](Bird& bird, bool shadowMode) {
+        target.bindAndClear(0.0f, 0.0f, 0.0f, 1.0f);
+        GLuint query = 0, primitives = 0;
+        glGenQueries(1, &query);
+        shaderRegistry.get("BirdDrawShader")->use();
+        glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+        bird.draw(&camera, false, false, shadowMode);
+        glEndQuery(GL_PRIMITIVES_GENERATED);
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+        glDeleteQueries(1, &query);
+        return double(primitives);
+    };
+    const double all = generated(*ordinary, false);
+    EXPECT_GT(all, 0.0);
+    const double thinned = generated(*crowded, false);
+    EXPECT_GT(thinned, all / 20.0);
+    EXPECT_LT(thinned, all / 12.0);
+    EXPECT_NEAR(generated(*crowded, true), all, all * 0.001) << "the shadow view draws every bird";
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}

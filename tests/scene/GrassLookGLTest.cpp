@@ -246,7 +246,8 @@ TEST_F(GrassLook, MirroredViewShowsNothingBelowTheWater)
         ++covered;
         under += p.y < waterHeight - 0.01f ? 1 : 0;
     }
-    EXPECT_GT(covered, kWidth * kHeight / 50) << "the island's reflection";
+    // (Blades whose reflection only dry land would show are left out: see the next test.)
+    EXPECT_GT(covered, kWidth * kHeight / 200) << "the island's reflection";
     EXPECT_EQ(under, 0);
 }
 
@@ -270,4 +271,34 @@ TEST_F(GrassLook, MatrixLookTurnsGroundAndBladesToGreenGlyphs)
         }
     EXPECT_GT(drawn, kWidth * kHeight / 4);
     EXPECT_EQ(green, drawn);
+}
+
+TEST_F(GrassLook, MirroredViewSkipsBladesThatOnlyLandWouldShow)
+{
+    // The lake shows the mirrored view where it lies: a blade whose mirrored picture falls where
+    // the main view sees dry land is never seen, and the mirrored view leaves it out.
+    GrassView view(kWidth, kHeight);
+    Camera main = lakeCamera();
+    Camera mirror(60.0f, float(kWidth) / float(kHeight), 0.1f, 400.0f, Camera::Mirror, &main);
+    mirror.update();
+    view.geometry(*grass, main, false, false, false);
+    const PositionImage seen = view.positions();
+
+    view.geometry(*grass, mirror, false, true, false);
+    const Image diffuse = view.target(GBuffer::Diffuse);
+    int blades = 0, overLand = 0, overLake = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (!isBlade(diffuse.at(x, y)))
+                continue;
+            ++blades;
+            // Mirrored rows: the main view's row y from the bottom looks up this row from the top.
+            const vec4& under = seen.at(x, y);
+            overLand += under.w > 0.5f && under.y > waterHeight + 0.5f ? 1 : 0;
+            overLake += under.w < 0.5f || under.y < waterHeight + 0.05f ? 1 : 0;
+        }
+    // Drawing every blade puts nine in ten of their pixels behind land here; those left are
+    // blades whose foot or tip mirrors in the water while the rest of them stands over the shore.
+    EXPECT_LT(overLand, blades / 2) << blades << " blade pixels";
+    EXPECT_GT(overLake, 80) << "the shore's blades still mirror in the lake";
 }
