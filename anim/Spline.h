@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,16 @@ struct SplinePoint {
     vec3 rotation{0.0f};
     vec3 scale{0.0f};
 };
+
+// One record of a spline file: a control point and how many times it is repeated.
+struct SplineFileRecord {
+    SplinePoint point;
+    int32_t count = 0;
+};
+
+// The records of a spline file's text, in order; records whose count is 0 (and a record cut
+// short at the end) are left out. readError is set when the stream failed other than at its end.
+std::vector<SplineFileRecord> parseSplineRecords(std::istream& in, bool& readError);
 
 SplinePoint operator+(const SplinePoint& a, const SplinePoint& b);
 SplinePoint operator*(const SplinePoint& p, float s);

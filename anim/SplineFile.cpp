@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int kFieldsPerRecord = 10;
+constexpr int32_t kMaxRepeats = 4096;
 
 float valueOf(const std::string& token)
 {
@@ -110,6 +111,30 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
 
 } // namespace
 
+std::vector<SplineFileRecord> parseSplineRecords(std::istream& in, bool& readError)
+{
+    // The end of the file is noticed only by a read: the pass that meets it gets empty tokens,
+    // whose count 0 adds nothing, and so does a record cut short. A stream that fails for any
+    // other reason ends the loop too.
+    std::vector<SplineFileRecord> records;
+    std::string tokens[kFieldsPerRecord];
+    while (in.good()) {
+        for (std::string& token : tokens) {
+            token.clear();
+            in >> token;
+        }
+        SplineFileRecord record;
+        record.point.position = vec3(valueOf(tokens[0]), valueOf(tokens[1]), valueOf(tokens[2]));
+        record.point.rotation = vec3(valueOf(tokens[3]), valueOf(tokens[4]), valueOf(tokens[5]));
+        record.point.scale = vec3(valueOf(tokens[6]), valueOf(tokens[7]), valueOf(tokens[8]));
+        record.count = countOf(tokens[9]);
+        if (record.count != 0)
+            records.push_back(record);
+    }
+    readError = in.bad();
+    return records;
+}
+
 void Spline::readSplineFile(const std::string& fileName)
 {
     const std::string path = kSplineRoot + fileName;
@@ -118,26 +143,19 @@ void Spline::readSplineFile(const std::string& fileName)
         std::cout << "Spline file " << path << " could not be read.\n";
         return;
     }
-
-    // The end of the file is noticed only by a read: the pass that meets it gets empty tokens,
-    // whose count 0 adds nothing, and so does a record cut short. A stream that fails for any
-    // other reason ends the loop too.
-    std::string tokens[kFieldsPerRecord];
-    while (in.good()) {
-        for (std::string& token : tokens) {
-            token.clear();
-            in >> token;
+    bool readError = false;
+    for (const SplineFileRecord& record : parseSplineRecords(in, readError)) {
+        // A curve repeats a point at most a few times (the clamped ends); a count in the
+        // millions, from a damaged or hostile file, would exhaust memory.
+        if (record.count > kMaxRepeats) {
+            std::cout << "Spline file " << path << ": a control point repeated " << record.count
+                      << " times is left out.\n";
+            continue;
         }
-        SplinePoint point;
-        point.position = vec3(valueOf(tokens[0]), valueOf(tokens[1]), valueOf(tokens[2]));
-        point.rotation = vec3(valueOf(tokens[3]), valueOf(tokens[4]), valueOf(tokens[5]));
-        point.scale = vec3(valueOf(tokens[6]), valueOf(tokens[7]), valueOf(tokens[8]));
-        const int32_t count = countOf(tokens[9]);
-        if (count != 0)
-            addControlPoint(point, count);
+        addControlPoint(record.point, record.count);
     }
     // Records read before a read error are kept.
-    if (in.bad())
+    if (readError)
         std::cout << "Spline file " << path << " could not be read.\n";
 }
 

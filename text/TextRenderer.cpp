@@ -3,6 +3,7 @@
 #include "gl/GLContext.h"
 #include "gl/ShaderProgram.h"
 #include "gl/ShaderRegistry.h"
+#include "text/GlyphCell.h"
 
 #include <epoxy/gl.h>
 #include <ft2build.h>
@@ -100,7 +101,7 @@ bool TextRenderer::rasteriseGlyphs(const std::string& fontPath)
     FT_Set_Pixel_Sizes(ft.face, cellSize, 0);
 
     const int cell = static_cast<int>(cellSize);
-    std::vector<unsigned char> cellPixels(static_cast<size_t>(cell * cell));
+    std::vector<uint8_t> cellPixels;
     for (int i = 0; i < kGlyphCount; ++i) {
         if (FT_Load_Char(ft.face, static_cast<FT_ULong>(kFirstCode + i), FT_LOAD_RENDER) != 0) {
             std::cout << "Error while loading char " << (kFirstCode + i) << "!\n";
@@ -112,19 +113,9 @@ bool TextRenderer::rasteriseGlyphs(const std::string& fontPath)
         advanceX[static_cast<size_t>(i)] = static_cast<int32_t>(slot->advance.x >> 6);
         advanceY[static_cast<size_t>(i)] = static_cast<int32_t>(slot->advance.y >> 6);
 
-        // Bottom-up, as the texture's rows run, with the glyph's top row in the cell's last row:
-        // a glyph taller than the cell loses its top rows, a wider one its right columns.
         const FT_Bitmap& bitmap = slot->bitmap;
-        const int rows = static_cast<int>(bitmap.rows);
-        const int width = static_cast<int>(bitmap.width);
-        const int r = std::min(rows, cell);
-        const int w = std::min(width, cell);
-        std::fill(cellPixels.begin(), cellPixels.end(), 0);
-        for (int k = 0; k < r; ++k)
-            for (int c = 0; c < w; ++c)
-                cellPixels[static_cast<size_t>((cell - r + k) * cell + c)] =
-                    bitmap.buffer[static_cast<size_t>((rows - 1 - k) * width + c)];
-
+        copyGlyphIntoCell({bitmap.buffer, static_cast<int>(bitmap.rows), static_cast<int>(bitmap.width), bitmap.pitch},
+                          cell, cellPixels);
         glTexSubImage2D(GL_TEXTURE_2D, 0, cell * (i % kCellsPerRow), cell * (i / kCellsPerRow), cell, cell, GL_RED,
                         GL_UNSIGNED_BYTE, cellPixels.data());
     }

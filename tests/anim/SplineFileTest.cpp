@@ -128,6 +128,17 @@ TEST_F(SplineFileTest, ReadsRecordsTokenByTokenAndDropsThoseThatCountZero)
     }
 }
 
+TEST_F(SplineFileTest, APointRepeatedMillionsOfTimesIsLeftOutWithALine)
+{
+    // Two billion copies of one point would exhaust memory before the curve is ever drawn.
+    Capture capture;
+    auto spline = workspace.spline("Huge", "1 0 0 0 0 0 1 1 1 2000000000\n2 0 0 0 0 0 1 1 1 4096\n");
+    EXPECT_EQ(spline->multiplicities, (std::vector<int32_t>{4096}));
+    EXPECT_EQ(spline->controlPoints.size(), 4096u);
+    EXPECT_NE(capture.stdout_().find("a control point repeated 2000000000 times is left out"), std::string::npos)
+        << capture.stdout_();
+}
+
 TEST_F(SplineFileTest, ReadsPositionRotationAndScaleInFileOrder)
 {
     auto spline = workspace.spline("Ordered", "1 2 3 4 5 6 7 8 9 1\n");
