@@ -49,6 +49,8 @@ std::string recordUsage()
            "  --shadows        switch the sun's shadows on\n"
            "  --ssao           switch ambient occlusion on\n"
            "  --no-bloom       switch the glow off\n"
+           "  --report-resources  with each still, print the resident memory and the live\n"
+           "                   GL objects (a long run shows whether they stay flat)\n"
            "  --help           this text\n"
            "Run it from the build folder, where shaders/ and resources/ are.\n";
 }
@@ -75,6 +77,8 @@ bool parseRecordOptions(int argc, const char* const* argv, RecordOptions& option
             options.ssao = true;
         } else if (arg == "--no-bloom") {
             options.bloom = false;
+        } else if (arg == "--report-resources") {
+            options.reportResources = true;
         } else if (arg == "--size") {
             if (!value(text))
                 return false;

@@ -15,6 +15,8 @@ struct RecordOptions {
     bool shadows = false;
     bool ssao = false;
     bool bloom = true;
+    // With each still, the resident memory and the live GL objects (for soak runs).
+    bool reportResources = false;
     bool help = false;
 };
 

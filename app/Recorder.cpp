@@ -4,6 +4,7 @@
 #include "app/FrameComposition.h"
 #include "app/GLCheck.h"
 #include "app/RecordOptions.h"
+#include "app/ResourceProbe.h"
 #include "app/Startup.h"
 #include "app/VideoEncoder.h"
 #include "content/ImageWriter.h"
@@ -153,6 +154,9 @@ int runRecorder(int argc, char** argv)
             captured.push_back(toImage(pixels, options.width, options.height, stills.size() > 1 ? 2 : 1));
             std::cout << "Still at " << stills[nextStill] << " s: episode " << objectRegistry.currentEpisode
                       << std::endl;
+            if (options.reportResources)
+                std::cout << "Resources at " << stills[nextStill] << " s: resident " << std::lround(residentMiB())
+                          << " MiB, GL objects " << liveGLObjects() << std::endl;
             while (nextStill < stills.size() && std::lround(stills[nextStill] * options.fps) == k)
                 ++nextStill;
             progress.show(static_cast<long>(nextStill));

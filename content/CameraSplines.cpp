@@ -174,7 +174,6 @@ Shot birdsNestOut(const LastFrame& from, const SplinePath& stream)
 // Episode 13: one slow turn round the statue; closer while the flocks close their hulls.
 Shot birdsGotFire(const LastFrame& from)
 {
-    const vec3 statue(film::Statue.x, 16.0f, film::Statue.z);
     const vec3 flocks(film::Statue.x, 18.0f, film::Statue.z);
     const vec3 hulls(film::Statue.x, 19.5f, film::Statue.z);
     return {"BirdsGotFire", 50.0f, {

@@ -50,6 +50,11 @@ void holdSceneTime(double seconds)
     heldTime = seconds;
 }
 
+void releaseSceneTime()
+{
+    timeHeld = false;
+}
+
 double sceneTime()
 {
     if (timeHeld)

@@ -79,3 +79,5 @@ double sceneTime();
 // Makes every animation read this time until the next call: the recorder renders a frame at
 // a fixed moment however long the frame takes (the window library's timer runs on meanwhile).
 void holdSceneTime(double seconds);
+// Lets animations read the running timer again.
+void releaseSceneTime();

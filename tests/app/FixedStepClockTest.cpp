@@ -1,6 +1,7 @@
 #include "app/FixedStepClock.h"
 
 #include "scene/ObjectRegistry.h"
+#include "scene/SceneObject.h"
 
 #include <gtest/gtest.h>
 
@@ -37,4 +38,5 @@ TEST(FixedStepClock, EveryFrameIsOneStepOnAlsoAcrossTheScriptsWrap)
     // After the wrap the film runs on from its start: 1500 - 1268.5 s (the frame that wrapped).
     EXPECT_NEAR(objectRegistry.totalTime, 1500.0 - 1268.5, 1e-2);
     objectRegistry.totalTime = 0.0f;
+    releaseSceneTime();
 }

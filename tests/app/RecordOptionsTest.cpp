@@ -29,10 +29,11 @@ TEST(RecordOptions, DefaultsAndEveryOption)
     EXPECT_FALSE(o.shadows);
     EXPECT_FALSE(o.ssao);
     EXPECT_TRUE(o.bloom);
+    EXPECT_FALSE(o.reportResources);
 
     RecordOptions p;
     ASSERT_TRUE(parse({"--size", "1280x720", "--fps", "30", "--from", "11.5", "--to", "40", "--stills", "3,27.5,90",
-                       "--shadows", "--ssao", "--no-bloom", "out/sheet.png"},
+                       "--shadows", "--ssao", "--no-bloom", "--report-resources", "out/sheet.png"},
                       p, error))
         << error;
     EXPECT_EQ(p.width, 1280);
@@ -45,6 +46,7 @@ TEST(RecordOptions, DefaultsAndEveryOption)
     EXPECT_TRUE(p.shadows);
     EXPECT_TRUE(p.ssao);
     EXPECT_FALSE(p.bloom);
+    EXPECT_TRUE(p.reportResources);
 
     RecordOptions h;
     ASSERT_TRUE(parse({"--help"}, h, error));

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -77,4 +80,38 @@ TEST(Recorder, HelpAndMistakes)
     Process wrong(kRecorder, {"--fps", "zero", "x.mp4"}, kBuildDir);
     EXPECT_EQ(record(wrong), 2);
     EXPECT_NE(wrong.stderrText().find("--fps"), std::string::npos);
+}
+
+TEST(Recorder, ASoakPastTheScriptsWrapStartsAgainAtEpisodeZeroAndHoldsNothingMore)
+{
+    // The whole 1268 s script and half of it again, updated at a coarse quarter-second step,
+    // with stills at the same moments of the first and the second pass.
+    TempDir dir;
+    Process p(kRecorder,
+              {"--size", "160x90", "--fps", "4", "--report-resources", "--stills", "100,700,1270,1368,1968",
+               dir.file("soak.png")},
+              kBuildDir);
+    ASSERT_EQ(record(p), 0) << p.stderrText();
+    const std::string out = p.stdoutText();
+    EXPECT_NE(out.find("Still at 1270 s: episode 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Still at 1368 s: episode 13\n"), std::string::npos) << "100 s into the second pass\n" << out;
+    // No OpenGL error was reported on the way (the checks print to standard error).
+    EXPECT_EQ(p.stderrText().find("GL: "), std::string::npos) << p.stderrText();
+
+    std::map<int, std::pair<long, long>> resources;  // second -> resident MiB, live GL objects
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        int second = 0;
+        long resident = 0, objects = 0;
+        if (std::sscanf(line.c_str(), "Resources at %d s: resident %ld MiB, GL objects %ld", &second, &resident,
+                        &objects) == 3)
+            resources[second] = {resident, objects};
+    }
+    ASSERT_EQ(resources.size(), 5u) << out;
+    for (const auto& [first, second] : {std::pair<int, int>{100, 1368}, {700, 1968}}) {
+        EXPECT_EQ(resources[second].second, resources[first].second) << "GL objects at " << first << " s and a pass later";
+        EXPECT_LT(std::abs(resources[second].first - resources[first].first), 64)
+            << "resident MiB at " << first << " s and a pass later";
+    }
+    EXPECT_GT(resources[100].second, 100) << "the film's textures, buffers and programs are counted";
 }

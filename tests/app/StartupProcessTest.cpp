@@ -17,19 +17,10 @@ struct Geometry {
     int height = 0;
 };
 
-// The X window of the process, waiting until it is mapped.
-std::string windowOf(pid_t pid)
-{
-    std::istringstream ids(runCommand("xdotool search --sync --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
-    std::string id;
-    ids >> id;
-    return id;
-}
-
 // The size of the program's window as the X server knows it.
 Geometry windowGeometry(pid_t pid)
 {
-    const std::string id = windowOf(pid);
+    const std::string id = windowOfProcess(pid);
     const std::string info = runCommand("xwininfo -id " + id + " 2>/dev/null");
     Geometry g;
     std::smatch m;
@@ -51,12 +42,6 @@ Geometry desktopOf(const std::string& output)
     return g;
 }
 
-void pressEscape(pid_t pid)
-{
-    // A real key press through the X server, into the focused window, as a person gives it.
-    runCommand("xdotool windowfocus " + windowOf(pid) + " key Escape 2>/dev/null");
-}
-
 } // namespace
 
 TEST(Startup, PrintsItsLinesInOrderAndEndsOnEscape)
@@ -70,7 +55,7 @@ TEST(Startup, PrintsItsLinesInOrderAndEndsOnEscape)
     EXPECT_EQ(window.width, desktop.width - 10);
     EXPECT_EQ(window.height, desktop.height - 40);
 
-    pressEscape(p.pid());
+    pressEscapeIn(p.pid());
     EXPECT_EQ(p.wait(30.0), 0);
 
     // The loading phases may print lines of their own between their framing texts.
@@ -96,7 +81,7 @@ TEST(Startup, FullscreenArgumentOpensADesktopSizedWindow)
     const Geometry window = windowGeometry(p.pid());
     EXPECT_EQ(window.width, desktop.width);
     EXPECT_EQ(window.height, desktop.height);
-    pressEscape(p.pid());
+    pressEscapeIn(p.pid());
     EXPECT_EQ(p.wait(30.0), 0);
 }
 

@@ -17,14 +17,6 @@ namespace {
 
 const std::string kBuildDir = QUILLMERE_BINARY_DIR;
 
-void pressEscape(pid_t pid)
-{
-    std::istringstream ids(runCommand("xdotool search --sync --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
-    std::string id;
-    ids >> id;
-    runCommand("xdotool windowfocus " + id + " key Escape 2>/dev/null");
-}
-
 // Loudest sample of a 16-bit PCM WAV's data chunk, past the first skip bytes of it.
 int peakOf(const std::string& wav, size_t skip)
 {
@@ -51,7 +43,7 @@ TEST(SoundtrackRun, TheMusicStartsTwelveSecondsInAndIsHeard)
     ASSERT_TRUE(demo.waitForOutput("Initialisation finished in ", 120.0)) << demo.stdoutText() << demo.stderrText();
     // The demo clock runs with the wall clock: wait until the music has played a few seconds.
     std::this_thread::sleep_for(std::chrono::seconds(16));
-    pressEscape(demo.pid());
+    pressEscapeIn(demo.pid());
     EXPECT_EQ(demo.wait(120.0), 0) << demo.stderrText();
 
     const std::string bytes = readBytes(wav);

@@ -6,6 +6,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -29,8 +30,11 @@ struct FieldMap {
         const float v = (z + 80.0f) / 160.0f;
         const float sy = float(png.height - 1) * v;
         const float sx = float(png.width - 1) * u;
-        const int i0 = int(std::floor(sy)), i1 = int(std::ceil(sy));
-        const int j0 = int(std::floor(sx)), j1 = int(std::ceil(sx));
+        // Clamped to the map as the engine's sampling is: a point just off the field reads its edge.
+        const auto row = [&](float s) { return std::clamp(int(s), 0, int(png.height) - 1); };
+        const auto column = [&](float s) { return std::clamp(int(s), 0, int(png.width) - 1); };
+        const int i0 = row(std::floor(sy)), i1 = row(std::ceil(sy));
+        const int j0 = column(std::floor(sx)), j1 = column(std::ceil(sx));
         const float fx = sx - std::floor(sx);
         const float fy = sy - std::floor(sy);
         glm::vec3 out;

@@ -1,14 +1,14 @@
 // What the engine computes from small decoded images: heightmap normals, the matrix textures'
 // hand-made mipmap chain down to one texel, and the grass's grid sampling, on any size from
-// 1 x 1 up (odd ones included) and at any coordinate. The first bytes choose the size and the
-// channel count, the rest are the pixels (repeated when short).
+// 1 x 1 up (odd ones included) and anywhere on the field and half a field around it. The first
+// bytes choose the size and the channel count (1 to 4 for the heightmap, 3 or 4 for colours, as
+// the decoder hands them on), the rest are the pixels (repeated when short).
 #include "gl/HeightmapNormals.h"
 #include "gl/MatrixMipmaps.h"
 #include "scene/GrassBlades.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -30,20 +30,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!std::isfinite(n))
             std::abort();
 
-    ColourGrid grid = toColourGrid(pixels.data(), width, height, channels);
+    // Decoded pictures reach the colour grids with 3 or 4 channels (the decoder expands the rest).
+    const int colourChannels = channels < 3 ? 3 : channels;
+    std::vector<uint8_t> colours(size_t(width) * height * size_t(colourChannels), 0);
+    for (size_t i = 0; i < colours.size() && size > 0; ++i)
+        colours[i] = data[i % size];
+    ColourGrid grid = toColourGrid(colours.data(), width, height, colourChannels);
     const int levels = matrixLevelCount(width, height);
     for (int level = 1; level < levels && !grid.empty() && !grid[0].empty(); ++level) {
         grid = reduceGrid(grid, glow);
         (void)toRgbBytes(grid);
     }
 
-    const ColourGrid full = toColourGrid(pixels.data(), width, height, channels);
-    for (size_t i = 0; i + 8 <= size; i += 8) {
-        float u = 0.0f, v = 0.0f;
-        std::memcpy(&u, data + i, sizeof u);
-        std::memcpy(&v, data + i + 4, sizeof v);
-        if (!std::isfinite(u) || !std::isfinite(v))
-            continue;
+    const ColourGrid full = toColourGrid(colours.data(), width, height, colourChannels);
+    // The grass samples at blade feet inside the field; rounding can put one a hair outside.
+    for (size_t i = 0; i + 4 <= size; i += 4) {
+        const float u = -0.5f + 2.0f * float(data[i] | (data[i + 1] << 8)) / 65535.0f;
+        const float v = -0.5f + 2.0f * float(data[i + 2] | (data[i + 3] << 8)) / 65535.0f;
         (void)sampleGrid(full, u, v);
         (void)sampleGrid(ColourGrid{}, u, v);
     }

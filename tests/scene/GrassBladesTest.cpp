@@ -2,6 +2,8 @@
 // choice of mesh per pass.
 #include "app/Rand.h"
 #include "scene/GrassBlades.h"
+#include "tests/support/Capture.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,23 @@ TEST(SampleGrid, AnUnreadableMapReadsBlack)
 {
     const vec3 s = sampleGrid(ColourGrid{}, 0.3f, 0.7f);
     EXPECT_EQ(s, vec3(0.0f));
+}
+
+TEST(GrassBlades, UndecodableDensityAndPatternMapsLeaveTheTileEmpty)
+{
+    TempDir dir;
+    const std::string broken = dir.write("broken.png", std::string("\x89PNG\r\n\x1a\n", 8) + "not a picture");
+    const std::string empty = dir.write("empty.png", "");
+    std::vector<ColourGrid> grids;
+    for (const std::string& path : {broken, empty, broken, empty, broken, broken}) {
+        Capture quiet;
+        grids.push_back(loadColourGrid(path));
+    }
+    for (const ColourGrid& g : grids)
+        EXPECT_TRUE(g.empty());
+    const BladeMeshes meshes = generateBlades(kCornerTile, kField, 500, BladeParameters{}, grids);
+    for (const BladeMesh& m : meshes)
+        EXPECT_TRUE(m.empty());
 }
 
 TEST(GrassBlades, EveryBladeDrawsEightRandomNumbersWhateverMeshesItJoins)

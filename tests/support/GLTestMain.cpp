@@ -8,6 +8,18 @@
 
 #include <iostream>
 
+// gcc says so with a macro, clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLMERE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLMERE_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef QUILLMERE_ADDRESS_SANITIZER
+#define QUILLMERE_ADDRESS_SANITIZER 0
+#endif
+
 namespace {
 
 // Every test starts with no GL error pending, whatever the tests before it left behind, so
@@ -50,7 +62,13 @@ int main(int argc, char** argv)
     ::testing::UnitTest::GetInstance()->listeners().Append(new ClearGLErrors);
 
     const int result = RUN_ALL_TESTS();
+#if QUILLMERE_ADDRESS_SANITIZER
+    // Under the leak checker the GL driver stays loaded: once unloaded, what it keeps until
+    // exit shows up as leaks from unknown code that no suppression can name.
+    (void)window;
+#else
     glfwDestroyWindow(window);
     glfwTerminate();
+#endif
     return result;
 }

@@ -122,3 +122,16 @@ std::string runCommand(const std::string& commandLine)
     pclose(pipe);
     return result;
 }
+
+std::string windowOfProcess(pid_t pid)
+{
+    std::istringstream ids(runCommand("xdotool search --sync --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
+    std::string id;
+    ids >> id;
+    return id;
+}
+
+void pressEscapeIn(pid_t pid)
+{
+    runCommand("xdotool windowfocus " + windowOfProcess(pid) + " key Escape 2>/dev/null");
+}
