@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <csignal>
@@ -259,4 +262,75 @@ TEST_F(SplineFileTest, UnreadableFileGivesASplineWithoutControlPointsAndOneLine)
             ASSERT_EQ(components(p), components(SplinePoint{}));
         EXPECT_TRUE(objectRegistry.getObjectsByName(std::string(c.name) + "_", true).empty());
     }
+}
+
+TEST_F(SplineFileTest, KilledWhileSavingTheFileIsAlwaysTheWholeOldOrTheWholeNew)
+{
+    // Two versions of one curve, the second long enough that a save takes a while.
+    std::string shortText, longText;
+    for (int i = 0; i < 4; ++i)
+        shortText += std::to_string(i) + " 0 0 0 0 0 1 1 1 1\n";
+    for (int i = 0; i < 3000; ++i)
+        longText += std::to_string(i) + ".5 1 2 3 4 5 1 1 1 1\n";
+    auto small = workspace.spline("Small", shortText);
+    auto large = workspace.spline("Large", longText);
+    Capture quiet;
+    ASSERT_TRUE(small->writeSplineFile("Saved.spl"));
+    const std::string oldBytes = readBytes(workspace.splineFile("Saved.spl"));
+    ASSERT_TRUE(large->writeSplineFile("Saved.spl"));
+    const std::string newBytes = readBytes(workspace.splineFile("Saved.spl"));
+    ASSERT_NE(oldBytes, newBytes);
+
+    std::srand(11);
+    for (int round = 0; round < 60; ++round) {
+        const pid_t saver = fork();
+        ASSERT_GE(saver, 0);
+        if (saver == 0) {
+            // Saves the two versions in turn until it is killed.
+            for (;;) {
+                small->writeSplineFile("Saved.spl");
+                large->writeSplineFile("Saved.spl");
+            }
+        }
+        usleep(useconds_t(200 + std::rand() % 3000));
+        kill(saver, SIGKILL);
+        int status = 0;
+        waitpid(saver, &status, 0);
+        const std::string bytes = readBytes(workspace.splineFile("Saved.spl"));
+        // Most kills fall inside the long save, which a writer that truncated in place would
+        // leave cut short.
+        ASSERT_TRUE(bytes == oldBytes || bytes == newBytes) << "round " << round << ": " << bytes.size() << " bytes";
+    }
+}
+
+TEST_F(SplineFileTest, OnAFullOrReadOnlyDiskTheSaveFailsWithALineAndTheOldFileStays)
+{
+    // The spline folder becomes a 64 KiB memory file system of its own.
+    const std::string folder = workspace.splineFolder();
+    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "mounting a small file system needs privileges this run does not have";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{folder};
+
+    const std::string old = "1 2 3 4 5 6 7 8 9 1\n";
+    auto spline = workspace.spline("Disk", old);
+    for (int i = 0; i < 4000; ++i)
+        spline->addControlPoint(pointAt(float(i)), 1);  // about 100 KiB written out: more than fits
+
+    Capture capture;
+    EXPECT_FALSE(spline->writeSplineFile("Disk.spl"));
+    EXPECT_NE(capture.stderr_().find("Could not write spline file resources/splines/Disk.spl: "), std::string::npos)
+        << capture.stderr_();
+    EXPECT_NE(capture.stderr_().find("No space left on device"), std::string::npos) << capture.stderr_();
+    EXPECT_EQ(readBytes(workspace.splineFile("Disk.spl")), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no temporary file is left";
+
+    ASSERT_EQ(mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    capture.clear();
+    auto small = workspace.build("Disk");  // a short curve, which would fit
+    EXPECT_FALSE(small->writeSplineFile("Disk.spl"));
+    EXPECT_NE(capture.stderr_().find("Read-only file system"), std::string::npos) << capture.stderr_();
+    EXPECT_EQ(readBytes(workspace.splineFile("Disk.spl")), old);
 }

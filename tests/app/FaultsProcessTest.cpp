@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -44,12 +47,35 @@ private:
     TempDir dir;
 };
 
+// The film started in the run folder, left running a moment, ended with a real Escape.
+struct Outcome {
+    bool started = false;
+    int exitStatus = -1;
+    std::string out, err;
+};
+
+Outcome playUntilEscape(const RunFolder& run, int secondsRunning = 0)
+{
+    Process p(kProgram, {}, run.path());
+    Outcome o;
+    o.started = p.waitForOutput("Initialisation finished in ", 90.0);
+    if (o.started) {
+        std::this_thread::sleep_for(std::chrono::seconds(secondsRunning));
+        pressEscapeIn(p.pid());
+    }
+    o.exitStatus = p.wait(30.0);
+    o.out = p.stdoutText();
+    o.err = p.stderrText();
+    return o;
+}
+
 struct Fault {
     const char* what;
     const char* file;     // below the run folder
     bool missing;         // else its bytes become `bytes`
     std::string bytes;
-    const char* message;  // in standard output or error
+    const char* message;  // in standard output or error; null: the fault is silent
+    const char* absent = nullptr;  // a line that must not appear
 };
 
 } // namespace
@@ -75,6 +101,10 @@ TEST(Faults, EachBrokenFileIsReportedAndTheFilmRunsOn)
         {"a sky face cut short", "resources/textures/skyboxgood/xneg.tga", false, std::string("\0\0\x02\0", 4),
          "image load failed: resources/textures/skyboxgood/"},
         {"the font", "resources/fonts/consola.ttf", false, "not a font", "File format not supported!"},
+        {"the font missing", "resources/fonts/consola.ttf", true, "", "Error while loading Font file!"},
+        // A model that cannot be read stays empty without a word; it is not reported as loaded.
+        {"a model", "resources/models/birdsnest.obj", true, "", nullptr, "Loading: resources/models/birdsnest.obj"},
+        {"a model that is no model", "resources/models/threebitches.obj", false, "v 1 2\nf 7 8 9\n\x01\x02", nullptr},
         {"a spline file", "resources/splines/Spline_Camera_Intro.spl", true, "",
          "Spline file resources/splines/Spline_Camera_Intro.spl could not be read."},
     };
@@ -86,12 +116,73 @@ TEST(Faults, EachBrokenFileIsReportedAndTheFilmRunsOn)
             run.remove(f.file);
         else
             run.spoil(f.file, f.bytes);
-        Process p(kProgram, {}, run.path());
-        ASSERT_TRUE(p.waitForOutput("Initialisation finished in ", 90.0)) << p.stdoutText() << p.stderrText();
-        std::this_thread::sleep_for(std::chrono::seconds(1));  // a few frames with the fault
-        pressEscapeIn(p.pid());
-        EXPECT_EQ(p.wait(30.0), 0) << p.stderrText();
-        const std::string all = p.stdoutText() + p.stderrText();
-        EXPECT_NE(all.find(f.message), std::string::npos) << all;
+        const Outcome o = playUntilEscape(run, 1);  // a few frames with the fault
+        ASSERT_TRUE(o.started) << o.out << o.err;
+        EXPECT_EQ(o.exitStatus, 0) << o.err;
+        const std::string all = o.out + o.err;
+        if (f.message) {
+            EXPECT_NE(all.find(f.message), std::string::npos) << all;
+        }
+        if (f.absent) {
+            EXPECT_EQ(all.find(f.absent), std::string::npos) << all;
+        }
     }
+}
+
+TEST(Faults, EveryShaderStageFileMissingOrBrokenInTurnIsReportedAndTheFilmRunsOn)
+{
+    std::vector<fs::path> stages;
+    for (const auto& entry : fs::directory_iterator(kBuildDir + "/shaders"))
+        stages.push_back(entry.path().filename());
+    std::sort(stages.begin(), stages.end());
+    ASSERT_GT(stages.size(), 40u);
+    const std::map<std::string, std::string> stageNames = {{".vert", "Vertex"},
+                                                          {".geom", "Geometry"},
+                                                          {".tcs", "Tessellation Control"},
+                                                          {".tes", "Tessellation Evaluation"},
+                                                          {".frag", "Fragment"}};
+    for (const fs::path& stage : stages)
+        for (const bool missing : {true, false}) {
+            SCOPED_TRACE(stage.string() + (missing ? " missing" : " broken"));
+            RunFolder run;
+            const std::string file = "shaders/" + stage.string();
+            if (missing)
+                run.remove(file);
+            else
+                run.spoil(file, "#version 420 core\nthis is not GLSL\n");
+            const Outcome o = playUntilEscape(run);
+            ASSERT_TRUE(o.started) << o.out << o.err;
+            EXPECT_EQ(o.exitStatus, 0) << o.err;
+            if (missing) {
+                const fs::path base = fs::path("shaders") / stage.stem();
+                const std::string line = stageNames.at(stage.extension().string()) + " shader file " + base.string() +
+                                         stage.extension().string() + " does not exist.";
+                EXPECT_NE(o.err.find(line), std::string::npos) << o.err;
+            } else {
+                EXPECT_NE(o.out.find("Shader compilation failed."), std::string::npos) << o.out;
+            }
+        }
+}
+
+TEST(Faults, EveryModelMissingOrBrokenInTurnLeavesItEmptyAndTheFilmRunsOn)
+{
+    std::vector<fs::path> models;
+    for (const auto& entry : fs::directory_iterator(kBuildDir + "/resources/models"))
+        models.push_back(entry.path().filename());
+    std::sort(models.begin(), models.end());
+    ASSERT_GE(models.size(), 7u);
+    for (const fs::path& model : models)
+        for (const bool missing : {true, false}) {
+            SCOPED_TRACE(model.string() + (missing ? " missing" : " broken"));
+            RunFolder run;
+            const std::string file = "resources/models/" + model.string();
+            if (missing)
+                run.remove(file);
+            else
+                run.spoil(file, std::string("\x7f\x01 broken model \x02\0\x03", 19));
+            const Outcome o = playUntilEscape(run);
+            ASSERT_TRUE(o.started) << o.out << o.err;
+            EXPECT_EQ(o.exitStatus, 0) << o.err;
+            EXPECT_EQ(o.out.find("Loading: " + file), std::string::npos) << "not reported as loaded\n" << o.out;
+        }
 }

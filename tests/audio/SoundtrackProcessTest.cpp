@@ -50,3 +50,17 @@ TEST(SoundtrackRun, TheMusicStartsTwelveSecondsInAndIsHeard)
     ASSERT_GT(bytes.size(), 44u) << "the wave writer made no file";
     EXPECT_GT(peakOf(bytes, 0), 1000) << "the music is heard";
 }
+
+TEST(SoundtrackRun, WithoutAnyAudioDeviceTheFilmPlaysSilentlyAndEndsWell)
+{
+    // No backend the sound library knows: no device opens at all.
+    TempDir dir;
+    const std::string conf = dir.write("alsoft.conf", "drivers=no-such-backend\n");
+    Process demo(kBuildDir + "/quillmere", {}, kBuildDir, {"ALSOFT_CONF=" + conf});
+    ASSERT_TRUE(demo.waitForOutput("Initialisation finished in ", 120.0)) << demo.stdoutText() << demo.stderrText();
+    // Past the music's start at 12 s, where the soundtrack is played on the silent path.
+    std::this_thread::sleep_for(std::chrono::seconds(14));
+    pressEscapeIn(demo.pid());
+    EXPECT_EQ(demo.wait(120.0), 0) << demo.stderrText();
+    EXPECT_EQ(demo.stdoutText().find("FMOD error!"), std::string::npos) << demo.stdoutText();
+}
