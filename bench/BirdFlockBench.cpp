@@ -5,6 +5,7 @@
 #include "app/GLCheck.h"
 #include "app/Manifest.h"
 #include "app/math/Camera.h"
+#include "bench/HiddenContext.h"
 #include "gl/ShaderRegistry.h"
 #include "gl/TextureRegistry.h"
 
@@ -45,18 +46,9 @@ void registerLoopSpline()
 
 int main()
 {
-    if (!glfwInit())
+    GLFWwindow* window = openHiddenContext(kWidth, kHeight);
+    if (!window)
         return 1;
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(kWidth, kHeight, "Quillmere bench", nullptr, nullptr);
-    if (!window) {
-        std::cerr << "bench: no OpenGL 4.2 core context" << std::endl;
-        return 1;
-    }
-    glfwMakeContextCurrent(window);
 
     for (const TextureRow& r : textureManifest())
         if (r.type == "matrix" || r.type == "matrixGlow")

@@ -7,6 +7,7 @@
 #include "app/GLCheck.h"
 #include "app/Manifest.h"
 #include "app/math/Camera.h"
+#include "bench/HiddenContext.h"
 #include "gl/FileUtil.h"
 #include "gl/GBuffer.h"
 #include "gl/ShaderRegistry.h"
@@ -83,18 +84,9 @@ void measure(const std::string& label, GBuffer& gBuffer, long blades, const std:
 
 int main()
 {
-    if (!glfwInit())
+    GLFWwindow* window = openHiddenContext(kWidth, kHeight);
+    if (!window)
         return 1;
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(kWidth, kHeight, "Quillmere bench", nullptr, nullptr);
-    if (!window) {
-        std::cerr << "bench: no OpenGL 4.2 core context" << std::endl;
-        return 1;
-    }
-    glfwMakeContextCurrent(window);
 
     for (const TextureRow& r : textureManifest()) {
         const bool wanted = kGrassTextures.count(r.name) || r.type == "matrix" || r.type == "matrixGlow";

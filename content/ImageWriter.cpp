@@ -1,5 +1,7 @@
 #include "content/ImageWriter.h"
 
+#include "content/PngWriteState.h"
+
 #include <png.h>
 
 #include <cstdio>
@@ -19,22 +21,7 @@ int colorType(int channels)
     }
 }
 
-// Kept outside the setjmp frame, so that a libpng error cannot skip its destructor.
-struct WriteState {
-    FILE* file = nullptr;
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    std::vector<png_bytep> rows;
-    ~WriteState()
-    {
-        if (png)
-            png_destroy_write_struct(&png, info ? &info : nullptr);
-        if (file)
-            std::fclose(file);
-    }
-};
-
-bool encode(WriteState& s, const Image& image)
+bool encode(PngWriteState& s, const Image& image)
 {
     if (setjmp(png_jmpbuf(s.png)))
         return false;
@@ -57,7 +44,7 @@ bool writePng(const std::string& path, const Image& image)
     if (target.has_parent_path())
         std::filesystem::create_directories(target.parent_path(), ec);
 
-    WriteState s;
+    PngWriteState s;
     s.file = std::fopen(path.c_str(), "wb");
     if (s.file)
         s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -2,6 +2,8 @@
 // Writes the PNG fixtures that content/ImageWriter.h cannot: palettes with transparency,
 // 16-bit and low-bit-depth samples and gAMA chunks, through libpng's write API. Also forges
 // header sizes for the hostile-input tests.
+#include "content/PngWriteState.h"
+
 #include <png.h>
 #include <zlib.h>
 
@@ -23,22 +25,7 @@ struct PngFixture {
 
 namespace pngfixture {
 
-// Outside the setjmp frame, so that a libpng error cannot skip its destructor.
-struct WriteState {
-    FILE* file = nullptr;
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    std::vector<png_bytep> rows;
-    ~WriteState()
-    {
-        if (png)
-            png_destroy_write_struct(&png, info ? &info : nullptr);
-        if (file)
-            std::fclose(file);
-    }
-};
-
-inline bool encode(WriteState& s, const PngFixture& f)
+inline bool encode(PngWriteState& s, const PngFixture& f)
 {
     if (setjmp(png_jmpbuf(s.png)))
         return false;
@@ -61,7 +48,7 @@ inline bool encode(WriteState& s, const PngFixture& f)
 
 inline bool writePngFixture(const std::string& path, const PngFixture& f)
 {
-    pngfixture::WriteState s;
+    PngWriteState s;
     s.file = std::fopen(path.c_str(), "wb");
     if (s.file)
         s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

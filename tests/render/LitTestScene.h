@@ -17,6 +17,7 @@
 #include "tests/support/MatrixTextureSet.h"
 #include "tests/support/Readback.h"
 #include "tests/support/ShippedAssets.h"
+#include "tests/support/SunPass.h"
 
 #include <epoxy/gl.h>
 
@@ -83,18 +84,7 @@ public:
     // The sun into "total", with the shadow map bound as the light pass binds it.
     void lightPass(ShadowMap* map)
     {
-        gBuffer.bindForLightPass();
-        sun->shader->use();
-        if (shadowMappingEnabled && map)
-            map->bind(*sun->shader);
-        sun->draw(&camera, &gBuffer, &sunCamera);
-        glUseProgram(0);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        lightWithSun(gBuffer, *sun, camera, &sunCamera, map);
     }
 
     Image total() const { return readTexture(gBuffer.textures[GBuffer::Total]->id); }

@@ -13,6 +13,7 @@
 #include "scene/Quad.h"
 #include "tests/support/Capture.h"
 #include "tests/support/Readback.h"
+#include "tests/support/SunPass.h"
 
 #include <epoxy/gl.h>
 
@@ -108,17 +109,8 @@ public:
     // The sun's pass over the G-buffer, restoring the frame's state afterwards.
     void light(Camera& camera, float intensity = 1.0f)
     {
-        glEnable(GL_BLEND);
-        gBuffer.bindForLightPass();
         sun->intensity = intensity;
-        sun->shader->use();
-        sun->draw(&camera, &gBuffer, nullptr);
-        glUseProgram(0);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        lightWithSun(gBuffer, *sun, camera);
     }
 
     Image target(GBuffer::Index index) const { return readTexture(gBuffer.textures[index]->id); }

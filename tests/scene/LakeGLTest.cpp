@@ -19,6 +19,7 @@
 #include "tests/support/MatrixTextureSet.h"
 #include "tests/support/Readback.h"
 #include "tests/support/ShippedAssets.h"
+#include "tests/support/SunPass.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -116,17 +117,7 @@ private:
         }
         glUseProgram(0);
 
-        glEnable(GL_BLEND);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        target.bindForLightPass();
-        sun->shader->use();
-        sun->draw(&viewCamera, &target, nullptr);
-        glUseProgram(0);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        lightWithSun(target, *sun, viewCamera);
     }
 };
 

@@ -15,6 +15,7 @@
 #include "tests/support/Readback.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ShippedAssets.h"
+#include "tests/support/SunPass.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -106,17 +107,7 @@ public:
         treeProgram->use();
         tree->draw(&camera, matrixLook, false, false);
 
-        glEnable(GL_BLEND);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        gBuffer.bindForLightPass();
-        sun->shader->use();
-        sun->draw(&camera, &gBuffer, nullptr);
-        glUseProgram(0);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        lightWithSun(gBuffer, *sun, camera);
     }
 
     Image total() const { return readTexture(gBuffer.textures[GBuffer::Total]->id); }

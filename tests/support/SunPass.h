@@ -1,0 +1,30 @@
+#pragma once
+// The sun's light pass over a G-buffer whose geometry is drawn, as the frame runs it for one
+// view, with the state the frame restores after the view (blending off, depth on, window bound).
+#include "app/math/Camera.h"
+#include "gl/GBuffer.h"
+#include "gl/ShaderProgram.h"
+#include "render/ShadowMap.h"
+#include "scene/DirectionalLight.h"
+#include "scene/Light.h"
+
+#include <epoxy/gl.h>
+
+inline void lightWithSun(GBuffer& gBuffer, DirectionalLight& sun, const Camera& camera,
+                         const Camera* sunCamera = nullptr, ShadowMap* shadowMap = nullptr)
+{
+    glEnable(GL_BLEND);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gBuffer.bindForLightPass();
+    sun.shader->use();
+    if (shadowMappingEnabled && shadowMap)
+        shadowMap->bind(*sun.shader);
+    sun.draw(&camera, &gBuffer, sunCamera);
+    glUseProgram(0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
