@@ -21,6 +21,33 @@ float jitter(uint32_t seed, uint32_t salt)
 
 int gateFrames(const Note& note) { return std::max(1, secondsToFrames(note.length)); }
 
+// Detuned saws spread across the stereo field, each side through a low-pass of its own.
+template <int N>
+struct StereoSaws {
+    std::array<SawOsc, N> saw{};
+    std::array<float, N> gainL{}, gainR{};
+    Svf filterL, filterR;
+
+    void setupFilters(float cutoff, float resonance)
+    {
+        filterL.setup(cutoff, resonance);
+        filterR.setup(cutoff, resonance);
+    }
+
+    // One frame: the saws over `body` (in both sides), filtered, times e, added to the output.
+    void addFrame(const std::array<float, N>& dt, float body, float e, float& left, float& right)
+    {
+        float l = body, r = body;
+        for (int k = 0; k < N; ++k) {
+            const float v = saw[size_t(k)].next(dt[size_t(k)]);
+            l += v * gainL[size_t(k)];
+            r += v * gainR[size_t(k)];
+        }
+        left += filterL.lowpass(l) * e;
+        right += filterR.lowpass(r) * e;
+    }
+};
+
 // Detuned saws spread across the stereo field through a low-pass that the PadCutoff lane
 // sweeps, with a slow per-note wobble so held chords keep moving. param: attack seconds.
 class PadVoice final : public Voice {
@@ -35,8 +62,8 @@ public:
         for (int i = 0; i < Saws; ++i) {
             const float c = cents[size_t(i)] + 2.0f * jitter(note.seed, uint32_t(10 + i));
             dt[size_t(i)] = midiToHz(note.pitch + c / 100.0f) / SampleRateF;
-            saw[size_t(i)] = SawOsc(0.5f + 0.5f * jitter(note.seed, uint32_t(20 + i)));
-            panGains(pans[size_t(i)], gainL[size_t(i)], gainR[size_t(i)]);
+            saws.saw[size_t(i)] = SawOsc(0.5f + 0.5f * jitter(note.seed, uint32_t(20 + i)));
+            panGains(pans[size_t(i)], saws.gainL[size_t(i)], saws.gainR[size_t(i)]);
         }
         lfoStep = (0.07f + 0.03f * jitter(note.seed, 2)) * float(MaxBlock) / SampleRateF;
     }
@@ -46,21 +73,13 @@ public:
         const float wobble = 1.0f + 0.3f * sine(lfoPhase);
         lfoPhase += lfoStep;
         const float cutoff = score.lane(Lane::PadCutoff).at(time) * (0.65f + 0.35f * velocity) * wobble;
-        filterL.setup(cutoff, 0.9f);
-        filterR.setup(cutoff, 0.9f);
+        saws.setupFilters(cutoff, 0.9f);
         const float gain = 0.09f * velocity;
         for (int i = 0; i < frames; ++i) {
             if (gate-- == 0)
                 env.noteOff();
-            float l = 0.0f, r = 0.0f;
-            for (int k = 0; k < Saws; ++k) {
-                const float v = saw[size_t(k)].next(dt[size_t(k)]);
-                l += v * gainL[size_t(k)];
-                r += v * gainR[size_t(k)];
-            }
             const float e = env.next() * gain;
-            left[i] += filterL.lowpass(l) * e;
-            right[i] += filterR.lowpass(r) * e;
+            saws.addFrame(dt, 0.0f, e, left[i], right[i]);
         }
         return !env.finished();
     }
@@ -73,9 +92,8 @@ private:
     Adsr env;
     float lfoPhase;
     float lfoStep = 0.0f;
-    std::array<SawOsc, Saws> saw{};
-    std::array<float, Saws> dt{}, gainL{}, gainR{};
-    Svf filterL, filterR;
+    std::array<float, Saws> dt{};
+    StereoSaws<Saws> saws;
 };
 
 // A saw and a sine on the root through a low-pass with a short "pluck" of its own, lightly
@@ -130,8 +148,8 @@ public:
         static constexpr std::array<float, Saws> pans = {-0.75f, -0.35f, 0.0f, 0.35f, 0.75f};
         for (int i = 0; i < Saws; ++i) {
             ratio[size_t(i)] = std::exp2((cents[size_t(i)] + jitter(note.seed, uint32_t(30 + i))) / 1200.0f);
-            saw[size_t(i)] = SawOsc(0.5f + 0.5f * jitter(note.seed, uint32_t(40 + i)));
-            panGains(pans[size_t(i)], gainL[size_t(i)], gainR[size_t(i)]);
+            saws.saw[size_t(i)] = SawOsc(0.5f + 0.5f * jitter(note.seed, uint32_t(40 + i)));
+            panGains(pans[size_t(i)], saws.gainL[size_t(i)], saws.gainR[size_t(i)]);
         }
     }
 
@@ -144,8 +162,7 @@ public:
         age += frames;
         const float cutoff = score.lane(Lane::LeadCutoff).at(time) * (0.7f + 0.6f * velocity)
                              * (1.0f + 1.5f * std::exp(-held / 0.18f));
-        filterL.setup(cutoff, 0.8f);
-        filterR.setup(cutoff, 0.8f);
+        saws.setupFilters(cutoff, 0.8f);
         const float dtSub = 0.5f * hz / SampleRateF;
         std::array<float, Saws> dt{};
         for (int k = 0; k < Saws; ++k)
@@ -155,15 +172,8 @@ public:
             if (gate-- == 0)
                 env.noteOff();
             const float body = 0.5f * sub.next(dtSub, 0.5f);
-            float l = body, r = body;
-            for (int k = 0; k < Saws; ++k) {
-                const float v = saw[size_t(k)].next(dt[size_t(k)]);
-                l += v * gainL[size_t(k)];
-                r += v * gainR[size_t(k)];
-            }
             const float e = env.next() * gain;
-            left[i] += filterL.lowpass(l) * e;
-            right[i] += filterR.lowpass(r) * e;
+            saws.addFrame(dt, body, e, left[i], right[i]);
         }
         return !env.finished();
     }
@@ -177,10 +187,9 @@ private:
     float baseHz;
     float vibratoPhase;
     int age = 0;
-    std::array<SawOsc, Saws> saw{};
-    std::array<float, Saws> ratio{}, gainL{}, gainR{};
+    std::array<float, Saws> ratio{};
+    StereoSaws<Saws> saws;
     PulseOsc sub;
-    Svf filterL, filterR;
 };
 
 // Saw plus narrow pulse through a low-pass whose cutoff snaps open and decays: the classic
