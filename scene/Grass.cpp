@@ -136,12 +136,7 @@ void Grass::drawBlades(const Camera& camera, bool inMatrixMode, bool reflectionM
         shader->setUniform("waterHeight", waterHeight);
     }
     if (materialUniforms) {
-        shader->setUniform("ambientCoefficient", ambientCoefficient);
-        shader->setUniform("diffuseCoefficient", diffuseCoefficient);
-        shader->setUniform("specularCoefficient", specularCoefficient);
-        shader->setUniform("specularHardness", specularHardness);
-        if (glGetUniformLocation(shader->program, "isSelected") != -1)
-            shader->setUniform("isSelected", isSelected);
+        setMaterialUniforms();
     }
 
     shader->setUniform("mvpMatrix", camera.viewProjection);

@@ -83,12 +83,7 @@ void Quad::draw(const Camera* camera, bool inMatrixMode, bool, bool shadowMode)
         shader->setUniform("screenHeight", screenHeight);
     }
     if (materialUniforms) {
-        shader->setUniform("ambientCoefficient", ambientCoefficient);
-        shader->setUniform("diffuseCoefficient", diffuseCoefficient);
-        shader->setUniform("specularCoefficient", specularCoefficient);
-        shader->setUniform("specularHardness", specularHardness);
-        if (glGetUniformLocation(shader->program, "isSelected") != -1)
-            shader->setUniform("isSelected", isSelected);
+        setMaterialUniforms();
     }
     for (size_t i = 0; i < textures.size(); ++i)
         if (textureEnabled[i]) {

@@ -104,6 +104,16 @@ void SceneObject::cull(const Camera& camera)
         inFrustum = boundingBox->intersectsFrustum(camera);
 }
 
+void SceneObject::setMaterialUniforms()
+{
+    shader->setUniform("ambientCoefficient", ambientCoefficient);
+    shader->setUniform("diffuseCoefficient", diffuseCoefficient);
+    shader->setUniform("specularCoefficient", specularCoefficient);
+    shader->setUniform("specularHardness", specularHardness);
+    if (glGetUniformLocation(shader->program, "isSelected") != -1)
+        shader->setUniform("isSelected", isSelected);
+}
+
 void SceneObject::addTexture(Texture* texture)
 {
     textures.push_back(texture);
@@ -136,12 +146,7 @@ void SceneObject::draw(const Camera* camera, bool matrixMode, bool, bool shadowM
     shader->setUniform("shadowMode", shadowMode);
 
     if (materialUniforms) {
-        shader->setUniform("ambientCoefficient", ambientCoefficient);
-        shader->setUniform("diffuseCoefficient", diffuseCoefficient);
-        shader->setUniform("specularCoefficient", specularCoefficient);
-        shader->setUniform("specularHardness", specularHardness);
-        if (glGetUniformLocation(shader->program, "isSelected") != -1)
-            shader->setUniform("isSelected", isSelected);
+        setMaterialUniforms();
         shader->setUniform("modelMatrix", modelMatrix);
     }
 

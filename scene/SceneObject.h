@@ -37,6 +37,8 @@ public:
     virtual void draw(const Camera* camera, bool matrixMode, bool reflectionMode, bool shadowMode);
 
     void addTexture(Texture* texture);
+    // The material's four coefficients, and "isSelected" where the program has it, on `shader`.
+    void setMaterialUniforms();
     // Enables exactly prefix + index among the textures whose names contain the prefix.
     void selectTexture(const std::string& prefix, int index);
 

@@ -78,12 +78,7 @@ void Tree::cull(const Camera&)
 void Tree::draw(const Camera* camera, bool matrixMode, bool, bool shadowMode)
 {
     if (materialUniforms) {
-        shader->setUniform("ambientCoefficient", ambientCoefficient);
-        shader->setUniform("diffuseCoefficient", diffuseCoefficient);
-        shader->setUniform("specularCoefficient", specularCoefficient);
-        shader->setUniform("specularHardness", specularHardness);
-        if (glGetUniformLocation(shader->program, "isSelected") != -1)
-            shader->setUniform("isSelected", isSelected);
+        setMaterialUniforms();
     }
     if (textureUniforms)
         for (size_t i = 0; i < textures.size(); ++i)
