@@ -25,14 +25,7 @@ class KeyCallbackTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        windinfluence = 0.3f;
-        detailLevel = 1;
-        matrixMode = false;
-        shadowMappingEnabled = false;
-        cameraFollowsTimeline = true;
-        hudEnabled = false;
-        bloomEnabled = true;
-        displayMode = 0;
+        startValues();
         ssao = false;
         setSsaoKeyTarget(&ssao);
         setSignKeys(SignKeys{});
@@ -41,6 +34,12 @@ protected:
     {
         setSsaoKeyTarget(nullptr);
         setSignKeys(SignKeys{});
+        startValues();
+    }
+
+    // What the keys change, at the demo's start values.
+    static void startValues()
+    {
         windinfluence = 0.3f;
         detailLevel = 1;
         matrixMode = false;
