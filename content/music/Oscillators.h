@@ -5,6 +5,14 @@
 
 namespace music {
 
+// One step of a phase that runs from 0 to 1 and wraps round.
+inline void advancePhase(float& phase, float dt)
+{
+    phase += dt;
+    if (phase >= 1.0f)
+        phase -= 1.0f;
+}
+
 // The polynomial band-limited step residual at phase t for a phase increment dt.
 inline float polyBlep(float t, float dt)
 {
@@ -27,9 +35,7 @@ public:
     float next(float dt)
     {
         const float v = 2.0f * phase - 1.0f - polyBlep(phase, dt);
-        phase += dt;
-        if (phase >= 1.0f)
-            phase -= 1.0f;
+        advancePhase(phase, dt);
         return v;
     }
 
@@ -50,9 +56,7 @@ public:
         if (down >= 1.0f)
             down -= 1.0f;
         v -= polyBlep(down, dt);
-        phase += dt;
-        if (phase >= 1.0f)
-            phase -= 1.0f;
+        advancePhase(phase, dt);
         return v;
     }
 
@@ -67,9 +71,7 @@ public:
     float next(float dt)
     {
         const float v = sine(phase);
-        phase += dt;
-        if (phase >= 1.0f)
-            phase -= 1.0f;
+        advancePhase(phase, dt);
         return v;
     }
     float current() const { return phase; }
