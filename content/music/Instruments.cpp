@@ -310,9 +310,7 @@ public:
         for (int i = 0; i < frames; ++i) {
             if (gate-- == 0)
                 env.noteOff();
-            phase += dt;
-            if (phase >= 1.0f)
-                phase -= 1.0f;
+            advancePhase(phase, dt);
             if (counter-- <= 0) {
                 counter = hold - 1;
                 const float square = (phase < 0.5f ? 1.0f : -1.0f) + 0.5f * (phase < 0.25f ? 1.0f : -0.33f);
