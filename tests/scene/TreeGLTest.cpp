@@ -9,6 +9,7 @@
 #include "tests/scene/TreeFixtures.h"
 #include "tests/support/Capture.h"
 #include "tests/support/OffscreenTarget.h"
+#include "tests/support/ShippedAssets.h"
 #include "tests/support/TempDir.h"
 
 #include <GLFW/glfw3.h>
@@ -42,16 +43,6 @@ void expectMatrixNear(const mat4& actual, const mat4& expected, const std::strin
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
             EXPECT_NEAR(actual[c][r], expected[c][r], 1e-5f) << what << " [" << c << "][" << r << "]";
-}
-
-void aim(Camera& camera, const vec3& eye, const vec3& at)
-{
-    const vec3 d = normalize(at - eye);
-    camera.pitch = std::asin(d.y);
-    camera.yaw = std::atan2(d.x, d.z);
-    camera.target = eye + d;
-    camera.dirty = true;
-    camera.update();
 }
 
 GLuint boundTexture(int unit)
