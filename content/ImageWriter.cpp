@@ -45,12 +45,7 @@ bool writePng(const std::string& path, const Image& image)
         std::filesystem::create_directories(target.parent_path(), ec);
 
     PngWriteState s;
-    s.file = std::fopen(path.c_str(), "wb");
-    if (s.file)
-        s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (s.png)
-        s.info = png_create_info_struct(s.png);
-    bool ok = s.info != nullptr;
+    bool ok = s.open(path.c_str());
     if (ok) {
         const size_t stride = size_t(image.width) * image.channels;
         for (int y = 0; y < image.height; ++y)

@@ -13,6 +13,17 @@ struct PngWriteState {
     png_infop info = nullptr;
     std::vector<png_bytep> rows;
 
+    // Opens the file for writing and makes libpng's structures; false when any of it fails.
+    bool open(const char* path)
+    {
+        file = std::fopen(path, "wb");
+        if (file)
+            png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        if (png)
+            info = png_create_info_struct(png);
+        return info != nullptr;
+    }
+
     PngWriteState() = default;
     PngWriteState(const PngWriteState&) = delete;
     PngWriteState& operator=(const PngWriteState&) = delete;

@@ -49,12 +49,7 @@ inline bool encode(PngWriteState& s, const PngFixture& f)
 inline bool writePngFixture(const std::string& path, const PngFixture& f)
 {
     PngWriteState s;
-    s.file = std::fopen(path.c_str(), "wb");
-    if (s.file)
-        s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (s.png)
-        s.info = png_create_info_struct(s.png);
-    if (!s.info)
+    if (!s.open(path.c_str()))
         return false;
     const size_t stride = f.rows.size() / size_t(f.height);
     for (int y = 0; y < f.height; ++y)
