@@ -338,6 +338,26 @@ Mesh inNodeSpace(Mesh mesh, const glm::mat4& nodeInModel)
     return mesh;
 }
 
+// The leaves of a limb or bough: a node of their own beside its bark, in the same space.
+TreeModelNode leavesNode(const std::string& suffix, const Mesh& leaves, const glm::mat4& pivot)
+{
+    TreeModelNode node;
+    node.name = "Leaves_" + suffix;
+    node.mesh = inNodeSpace(leaves, pivot);
+    node.leaves = true;
+    return node;
+}
+
+// The pivot a limb or bough turns about (the tree's sway), holding it.
+TreeModelNode pivotNode(const std::string& suffix, const glm::mat4& transform, TreeModelNode child)
+{
+    TreeModelNode node;
+    node.name = "BranchT_" + suffix;
+    node.transform = transform;
+    node.children.push_back(std::move(child));
+    return node;
+}
+
 } // namespace
 
 TreeModelNode makeTreeModel()
@@ -425,31 +445,14 @@ TreeModelNode makeTreeModel()
             TreeModelNode branch;
             branch.name = "Branch_" + bough.suffix;
             branch.mesh = inNodeSpace(bough.bark, bough.pivot);
-            if (bough.leaves.triangleCount() > 0) {
-                TreeModelNode leaves;
-                leaves.name = "Leaves_" + bough.suffix;
-                leaves.mesh = inNodeSpace(bough.leaves, bough.pivot);
-                leaves.leaves = true;
-                branch.children.push_back(std::move(leaves));
-            }
-            TreeModelNode pivot;
-            pivot.name = "BranchT_" + bough.suffix;
-            pivot.transform = glm::inverse(limb.pivot) * bough.pivot;
-            pivot.children.push_back(std::move(branch));
-            limbNode.children.push_back(std::move(pivot));
+            if (bough.leaves.triangleCount() > 0)
+                branch.children.push_back(leavesNode(bough.suffix, bough.leaves, bough.pivot));
+            limbNode.children.push_back(
+                pivotNode(bough.suffix, glm::inverse(limb.pivot) * bough.pivot, std::move(branch)));
         }
-        if (limb.leaves.triangleCount() > 0) {
-            TreeModelNode leaves;
-            leaves.name = "Leaves_" + limb.suffix;
-            leaves.mesh = inNodeSpace(limb.leaves, limb.pivot);
-            leaves.leaves = true;
-            limbNode.children.push_back(std::move(leaves));
-        }
-        TreeModelNode pivot;
-        pivot.name = "BranchT_" + limb.suffix;
-        pivot.transform = limb.pivot;
-        pivot.children.push_back(std::move(limbNode));
-        trunk.children.push_back(std::move(pivot));
+        if (limb.leaves.triangleCount() > 0)
+            limbNode.children.push_back(leavesNode(limb.suffix, limb.leaves, limb.pivot));
+        trunk.children.push_back(pivotNode(limb.suffix, limb.pivot, std::move(limbNode)));
     }
     return trunk;
 }
