@@ -71,8 +71,10 @@ public:
         const long left = rate > 0.0 ? static_cast<long>((frames - done) / rate) : 0;
         const int width = 30;
         const int filled = frames > 0 ? static_cast<int>(width * done / frames) : width;
-        std::fprintf(stderr, "\r[%s%s] %ld/%ld frames  %.2f fps  %ldm%02lds left ", std::string(filled, '#').c_str(),
-                     std::string(width - filled, ' ').c_str(), done, frames, rate, left / 60, left % 60);
+        std::fprintf(stderr, "\r[%s%s] %ld/%ld frames ", std::string(filled, '#').c_str(),
+                     std::string(width - filled, ' ').c_str(), done, frames);
+        if (done > 0)
+            std::fprintf(stderr, " %.2f fps  %ldm%02lds left ", rate, left / 60, left % 60);
         if (done == frames)
             std::fprintf(stderr, "\n");
         std::fflush(stderr);
@@ -137,6 +139,7 @@ int runRecorder(int argc, char** argv)
     std::vector<Image> captured;
     size_t nextStill = 0;
     Progress progress(stills.empty() ? last - first : static_cast<long>(stills.size()));
+    progress.show(0);  // start-up is over: what follows on standard error belongs to the frames
     for (long k = 0; k < last; ++k) {
         const float dt = stepDemoClockTo(static_cast<double>(k) * step);
         shaderSwitchCount = 0;

@@ -57,8 +57,15 @@ Texture::Texture(const std::string& path, const std::string& textureType, const 
     glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(target, 0);
 
+    // The terrain needs a heightmap's normal texture even when the map could not be read: it
+    // then lights the ground as flat.
+    uint32_t normalsWidth = width, normalsHeight = height;
+    if (normals.empty() && contains(path, "Heightmap") && path.size() >= 3 && path.substr(path.size() - 3) == "png") {
+        normals = {0.0f, 1.0f, 0.0f};
+        normalsWidth = normalsHeight = 1;
+    }
     if (!normals.empty()) {
-        auto normalTexture = std::make_unique<Texture>(normals.data(), width, height, unit + 1, GL_TEXTURE_2D,
+        auto normalTexture = std::make_unique<Texture>(normals.data(), normalsWidth, normalsHeight, unit + 1, GL_TEXTURE_2D,
                                                        type + kNormalSuffix, name + kNormalSuffix, GL_RGB32F,
                                                        GL_RGB, GL_REPEAT, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, true);
         // Registered under its sampler name, e.g. "heightmapNormalTexture".

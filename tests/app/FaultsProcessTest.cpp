@@ -1,15 +1,19 @@
 // The program meeting broken files, one at a time: each missing or corrupt file is reported
 // with its own message and the film still starts, runs and ends on Escape with exit 0.
+#include "tests/support/Files.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -54,19 +58,52 @@ struct Outcome {
     std::string out, err;
 };
 
-Outcome playUntilEscape(const RunFolder& run, int secondsRunning = 0)
+// An empty display is the current one.
+Outcome playUntilEscape(const RunFolder& run, int secondsRunning = 0, const std::string& display = "")
 {
-    Process p(kProgram, {}, run.path());
+    std::vector<std::string> env;
+    if (!display.empty())
+        env.push_back("DISPLAY=" + display);
+    Process p(kProgram, {}, run.path(), env);
     Outcome o;
     o.started = p.waitForOutput("Initialisation finished in ", 90.0);
     if (o.started) {
         std::this_thread::sleep_for(std::chrono::seconds(secondsRunning));
-        pressEscapeIn(p.pid());
+        pressEscapeIn(p.pid(), display);
     }
     o.exitStatus = p.wait(30.0);
     o.out = p.stdoutText();
     o.err = p.stderrText();
     return o;
+}
+
+// Every file below the build's resources/<folder>, relative to the build folder, in order.
+std::vector<std::string> shippedFiles(const std::string& folder)
+{
+    std::vector<std::string> files;
+    for (const std::string& file : filesUnder(kBuildDir + "/resources/" + folder))
+        files.push_back("resources/" + folder + "/" + file);
+    return files;
+}
+
+// Runs `play(run folder, display)` once per case, on a few private displays side by side
+// (each program needs the keyboard focus of its own screen for its Escape).
+template <class Case, class Play>
+void playSideBySide(std::vector<Case>& cases, Play play)
+{
+    const unsigned lanes = 3;
+    std::vector<std::unique_ptr<PrivateDisplay>> displays;
+    for (unsigned i = 0; i < lanes; ++i)
+        displays.push_back(std::make_unique<PrivateDisplay>());
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    for (unsigned lane = 0; lane < lanes; ++lane)
+        workers.emplace_back([&, lane] {
+            for (size_t i; (i = next++) < cases.size();)
+                play(cases[i], displays[lane]->name());
+        });
+    for (std::thread& w : workers)
+        w.join();
 }
 
 struct Fault {
@@ -185,4 +222,73 @@ TEST(Faults, EveryModelMissingOrBrokenInTurnLeavesItEmptyAndTheFilmRunsOn)
             EXPECT_EQ(o.exitStatus, 0) << o.err;
             EXPECT_EQ(o.out.find("Loading: " + file), std::string::npos) << "not reported as loaded\n" << o.out;
         }
+}
+
+TEST(Faults, EveryTextureMissingOrCutShortInTurnIsReportedAndTheFilmRunsOn)
+{
+    struct Case {
+        std::string file;
+        bool missing;
+        Outcome outcome;
+    };
+    std::vector<Case> cases;
+    for (const std::string& file : shippedFiles("textures"))
+        for (const bool missing : {true, false})
+            cases.push_back({file, missing, {}});
+    ASSERT_GT(cases.size(), 2 * 300u) << "the fire's frames, the maps, the sky faces...";
+
+    playSideBySide(cases, [](Case& c, const std::string& display) {
+        RunFolder run;
+        if (c.missing) {
+            run.remove(c.file);
+        } else {
+            const std::string bytes = readBytes(kBuildDir + "/" + c.file);
+            run.spoil(c.file, bytes.substr(0, bytes.size() / 2));
+        }
+        c.outcome = playUntilEscape(run, 0, display);
+    });
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + (c.missing ? " missing" : " cut short"));
+        const Outcome& o = c.outcome;
+        ASSERT_TRUE(o.started) << o.out << o.err;
+        EXPECT_EQ(o.exitStatus, 0) << o.err;
+        const bool tga = fs::path(c.file).extension() == ".tga";
+        const std::string message = tga ? "image load failed: " + c.file
+                                        : c.missing ? "Texture file " + c.file + " not found." : "PNG: setjmp failed";
+        EXPECT_NE((o.out + o.err).find(message), std::string::npos) << o.out << o.err;
+    }
+}
+
+TEST(Faults, EveryEpisodeIsDrawnWithEveryTextureMissingOrCutShort)
+{
+    // Textures are sampled only when their object is drawn, often late in the film: the
+    // recorder draws a still in every stretch of it with all of them broken at once.
+    const std::string recorder = kBuildDir + "/quillmere-record";
+    for (const bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "missing" : "cut short");
+        RunFolder run;
+        for (const std::string& file : shippedFiles("textures")) {
+            if (missing) {
+                run.remove(file);
+            } else {
+                const std::string bytes = readBytes(kBuildDir + "/" + file);
+                run.spoil(file, bytes.substr(0, bytes.size() / 2));
+            }
+        }
+        const std::string sheet = run.path() + "/sheet.png";
+        Process p(recorder,
+                  {"--size", "160x90", "--fps", "4", "--shadows", "--ssao", "--stills",
+                   "1,4,7,10,13,16,19,22,25,30,45,90,110,140,175,210,225,250,280", sheet},
+                  run.path());
+        ASSERT_EQ(p.wait(600.0), 0) << p.stderrText();
+        EXPECT_NE(p.stdoutText().find("Still at 280 s: episode 18\n"), std::string::npos) << p.stdoutText();
+        EXPECT_TRUE(fs::exists(sheet));
+        // Start-up reports the mip levels it could not build from missing pictures; once the
+        // frames run (their progress goes to standard error too) no OpenGL error is reported.
+        const std::string err = p.stderrText();
+        const size_t framesStart = err.find(" frames ");
+        ASSERT_NE(framesStart, std::string::npos) << err;
+        EXPECT_EQ(err.find("GL: ", framesStart), std::string::npos) << "no OpenGL error while drawing\n" << err;
+    }
 }

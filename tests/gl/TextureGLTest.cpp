@@ -273,6 +273,20 @@ TEST(TextureGL, HeightmapRegistersItsNormalTextureOnTheNextUnit)
                           GL_LINEAR, GL_LINEAR, false, false);
     EXPECT_TRUE(fromTga.normals.empty());
     EXPECT_EQ(textureRegistry.textures.count("heightmapNormalTexture"), 0u);
+
+    // A heightmap that cannot be read still gives the terrain its normal texture: flat ground.
+    dir.write("cutHeightmap.png", "\x89PNG");
+    for (const char* broken : {"absentHeightmap.png", "cutHeightmap.png"}) {
+        SCOPED_TRACE(broken);
+        Capture quiet;
+        const Texture unread(dir.file(broken), "heightmap", "HeightMap", 3, GL_TEXTURE_2D, GL_REPEAT, GL_LINEAR,
+                             GL_LINEAR, false, false);
+        ASSERT_EQ(textureRegistry.textures.count("heightmapNormalTexture"), 1u);
+        const Texture* flat = textureRegistry.get("heightmapNormalTexture");
+        EXPECT_EQ(flat->width, 1u);
+        EXPECT_EQ(readFloats(flat->id, GL_RGB, 3), (std::vector<float>{0.0f, 1.0f, 0.0f}));
+        textureRegistry.textures.erase("heightmapNormalTexture");
+    }
 }
 
 TEST(TextureGL, MatrixTexturesCarryTheirOwnMipmapChain)

@@ -40,24 +40,40 @@ Process::Process(const std::string& program, const std::vector<std::string>& arg
                  const std::vector<std::string>& extraEnv)
     : outPath(tempPath()), errPath(tempPath())
 {
+    // Everything the child needs is built before the fork: tests may start programs from
+    // several threads, and a child of a threaded parent must not allocate.
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& extra : extraEnv)
+            replaced = replaced || extra.rfind(name, 0) == 0;
+        if (!replaced)
+            environment.push_back(entry);
+    }
+    environment.insert(environment.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
     child = fork();
     if (child < 0)
         throw std::runtime_error("Process: fork failed");
     if (child == 0) {
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         if (chdir(workingDir.c_str()) != 0)
             _exit(127);
-        for (const std::string& e : extraEnv)
-            putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execve(program.c_str(), argv.data(), environ);
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
 }
@@ -123,15 +139,24 @@ std::string runCommand(const std::string& commandLine)
     return result;
 }
 
-std::string windowOfProcess(pid_t pid)
+namespace {
+
+std::string onDisplay(const std::string& display)
 {
-    std::istringstream ids(runCommand("xdotool search --sync --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
+    return display.empty() ? "" : "DISPLAY=" + display + " ";
+}
+
+} // namespace
+
+std::string windowOfProcess(pid_t pid, const std::string& display)
+{
+    std::istringstream ids(runCommand(onDisplay(display) + "xdotool search --sync --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
     std::string id;
     ids >> id;
     return id;
 }
 
-void pressEscapeIn(pid_t pid)
+void pressEscapeIn(pid_t pid, const std::string& display)
 {
-    runCommand("xdotool windowfocus " + windowOfProcess(pid) + " key Escape 2>/dev/null");
+    runCommand(onDisplay(display) + "xdotool windowfocus " + windowOfProcess(pid, display) + " key Escape 2>/dev/null");
 }

@@ -33,8 +33,9 @@ private:
 // Runs a shell command line and returns its standard output (for xdotool and xwininfo).
 std::string runCommand(const std::string& commandLine);
 
-// The X window the process has mapped (waiting until it is visible); empty if none.
-std::string windowOfProcess(pid_t pid);
+// The X window the process has mapped (waiting until it is visible); empty if none. An empty
+// display means the current one.
+std::string windowOfProcess(pid_t pid, const std::string& display = "");
 
 // A real Escape press through the X server into the process's window, as a person gives it.
-void pressEscapeIn(pid_t pid);
+void pressEscapeIn(pid_t pid, const std::string& display = "");
