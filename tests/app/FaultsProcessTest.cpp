@@ -106,6 +106,9 @@ void playSideBySide(std::vector<Case>& cases, Play play)
         w.join();
 }
 
+// Bytes that are no picture, no model and no numbers.
+const std::string kGarbage("\x7f\x01\xff garbage\0\n\x02", 14);
+
 struct Fault {
     const char* what;
     const char* file;     // below the run folder
@@ -260,20 +263,33 @@ TEST(Faults, EveryTextureMissingOrCutShortInTurnIsReportedAndTheFilmRunsOn)
     }
 }
 
-TEST(Faults, EveryEpisodeIsDrawnWithEveryTextureMissingOrCutShort)
+TEST(Faults, EveryEpisodeIsDrawnWithAllTexturesSplinesOrModelsBroken)
 {
-    // Textures are sampled only when their object is drawn, often late in the film: the
-    // recorder draws a still in every stretch of it with all of them broken at once.
+    // Most files are used only when their object is drawn or their shot comes, often late in
+    // the film: the recorder draws a still in every stretch of it with a whole kind broken.
+    enum class Damage { Missing, CutShort, Garbage };
+    struct Case {
+        const char* folder;
+        Damage damage;
+    };
+    const Case cases[] = {
+        {"textures", Damage::Missing}, {"textures", Damage::CutShort}, {"splines", Damage::Missing},
+        {"splines", Damage::Garbage},  {"models", Damage::Missing},    {"models", Damage::Garbage},
+    };
     const std::string recorder = kBuildDir + "/quillmere-record";
-    for (const bool missing : {true, false}) {
-        SCOPED_TRACE(missing ? "missing" : "cut short");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + (c.damage == Damage::Missing    ? " missing"
+                                              : c.damage == Damage::CutShort ? " cut short"
+                                                                             : " garbage"));
         RunFolder run;
-        for (const std::string& file : shippedFiles("textures")) {
-            if (missing) {
+        for (const std::string& file : shippedFiles(c.folder)) {
+            if (c.damage == Damage::Missing) {
                 run.remove(file);
-            } else {
+            } else if (c.damage == Damage::CutShort) {
                 const std::string bytes = readBytes(kBuildDir + "/" + file);
                 run.spoil(file, bytes.substr(0, bytes.size() / 2));
+            } else {
+                run.spoil(file, kGarbage);
             }
         }
         const std::string sheet = run.path() + "/sheet.png";
@@ -290,5 +306,45 @@ TEST(Faults, EveryEpisodeIsDrawnWithEveryTextureMissingOrCutShort)
         const size_t framesStart = err.find(" frames ");
         ASSERT_NE(framesStart, std::string::npos) << err;
         EXPECT_EQ(err.find("GL: ", framesStart), std::string::npos) << "no OpenGL error while drawing\n" << err;
+    }
+}
+
+TEST(Faults, EverySplineFileMissingOrCorruptInTurnIsReportedAndTheFilmRunsOn)
+{
+    struct Case {
+        std::string file;
+        const char* damage;
+        std::string bytes;
+        std::string message;  // empty: silent
+        Outcome outcome;
+    };
+    std::vector<Case> cases;
+    for (const std::string& file : shippedFiles("splines")) {
+        cases.push_back({file, "missing", "", "Spline file " + file + " could not be read.", {}});
+        // Bytes that are no numbers: no control points at all.
+        cases.push_back({file, "garbage", kGarbage, "", {}});
+        // Ten numbers, the last a repeat count no curve has.
+        cases.push_back({file, "a huge repeat count", "1 2 3 0 0 0 1 1 1 2000000000\n",
+                         "Spline file " + file + ": a control point repeated 2000000000 times is left out.", {}});
+    }
+    ASSERT_EQ(cases.size(), 3 * 15u);
+
+    playSideBySide(cases, [](Case& c, const std::string& display) {
+        RunFolder run;
+        if (std::string(c.damage) == "missing")
+            run.remove(c.file);
+        else
+            run.spoil(c.file, c.bytes);
+        c.outcome = playUntilEscape(run, 1, display);
+    });
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + ": " + c.damage);
+        const Outcome& o = c.outcome;
+        ASSERT_TRUE(o.started) << o.out << o.err;
+        EXPECT_EQ(o.exitStatus, 0) << o.err;
+        if (!c.message.empty()) {
+            EXPECT_NE(o.out.find(c.message), std::string::npos) << o.out;
+        }
     }
 }
