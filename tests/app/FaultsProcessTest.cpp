@@ -348,3 +348,22 @@ TEST(Faults, EverySplineFileMissingOrCorruptInTurnIsReportedAndTheFilmRunsOn)
         }
     }
 }
+
+TEST(Faults, AMissingOrCorruptSoundtrackEndsTheProgramWithTheAudioLayersMessage)
+{
+    // Every failing audio call ends the demo: the film is timed to its music.
+    const std::string file = "resources/sounds/Soundtrack.mp3";
+    const std::pair<bool, const char*> cases[] = {{true, "FMOD error! (4) File not found.\n"},
+                                                  {false, "FMOD error! (5) Unsupported or corrupt sound file.\n"}};
+    for (const auto& [missing, message] : cases) {
+        SCOPED_TRACE(missing ? "missing" : "corrupt");
+        RunFolder run;
+        if (missing)
+            run.remove(file);
+        else
+            run.spoil(file, kGarbage);
+        Process p(kProgram, {}, run.path());
+        EXPECT_EQ(p.wait(90.0), 255) << p.stderrText();
+        EXPECT_NE(p.stdoutText().find(message), std::string::npos) << p.stdoutText();
+    }
+}
