@@ -86,15 +86,16 @@ std::vector<std::string> shippedFiles(const std::string& folder)
     return files;
 }
 
-// Runs `play(run folder, display)` once per case, on a few private displays side by side
-// (each program needs the keyboard focus of its own screen for its Escape).
+// Runs `play(case, display)` once per case, on a few private displays side by side (each
+// program needs the keyboard focus of its own screen for its Escape). The screens are small:
+// the window follows the screen, and these runs are about loading, not about the picture.
 template <class Case, class Play>
 void playSideBySide(std::vector<Case>& cases, Play play)
 {
     const unsigned lanes = 3;
     std::vector<std::unique_ptr<PrivateDisplay>> displays;
     for (unsigned i = 0; i < lanes; ++i)
-        displays.push_back(std::make_unique<PrivateDisplay>());
+        displays.push_back(std::make_unique<PrivateDisplay>("640x360x24"));
     std::atomic<size_t> next{0};
     std::vector<std::thread> workers;
     for (unsigned lane = 0; lane < lanes; ++lane)
@@ -105,6 +106,13 @@ void playSideBySide(std::vector<Case>& cases, Play play)
     for (std::thread& w : workers)
         w.join();
 }
+
+// One file missing or spoilt, and how the program took it.
+struct FileInTurn {
+    std::string file;
+    bool missing;
+    Outcome outcome;
+};
 
 // Bytes that are no picture, no model and no numbers.
 const std::string kGarbage("\x7f\x01\xff garbage\0\n\x02", 14);
@@ -171,69 +179,73 @@ TEST(Faults, EachBrokenFileIsReportedAndTheFilmRunsOn)
 
 TEST(Faults, EveryShaderStageFileMissingOrBrokenInTurnIsReportedAndTheFilmRunsOn)
 {
-    std::vector<fs::path> stages;
-    for (const auto& entry : fs::directory_iterator(kBuildDir + "/shaders"))
-        stages.push_back(entry.path().filename());
-    std::sort(stages.begin(), stages.end());
-    ASSERT_GT(stages.size(), 40u);
     const std::map<std::string, std::string> stageNames = {{".vert", "Vertex"},
                                                           {".geom", "Geometry"},
                                                           {".tcs", "Tessellation Control"},
                                                           {".tes", "Tessellation Evaluation"},
                                                           {".frag", "Fragment"}};
-    for (const fs::path& stage : stages)
-        for (const bool missing : {true, false}) {
-            SCOPED_TRACE(stage.string() + (missing ? " missing" : " broken"));
-            RunFolder run;
-            const std::string file = "shaders/" + stage.string();
-            if (missing)
-                run.remove(file);
-            else
-                run.spoil(file, "#version 420 core\nthis is not GLSL\n");
-            const Outcome o = playUntilEscape(run);
-            ASSERT_TRUE(o.started) << o.out << o.err;
-            EXPECT_EQ(o.exitStatus, 0) << o.err;
-            if (missing) {
-                const fs::path base = fs::path("shaders") / stage.stem();
-                const std::string line = stageNames.at(stage.extension().string()) + " shader file " + base.string() +
-                                         stage.extension().string() + " does not exist.";
-                EXPECT_NE(o.err.find(line), std::string::npos) << o.err;
-            } else {
-                EXPECT_NE(o.out.find("Shader compilation failed."), std::string::npos) << o.out;
-            }
+    using Case = FileInTurn;
+    std::vector<Case> cases;
+    for (const auto& entry : fs::directory_iterator(kBuildDir + "/shaders"))
+        for (const bool missing : {true, false})
+            cases.push_back({"shaders/" + entry.path().filename().string(), missing, {}});
+    std::sort(cases.begin(), cases.end(), [](const Case& a, const Case& b) { return a.file < b.file; });
+    ASSERT_GT(cases.size(), 2 * 40u);
+
+    playSideBySide(cases, [](Case& c, const std::string& display) {
+        RunFolder run;
+        if (c.missing)
+            run.remove(c.file);
+        else
+            run.spoil(c.file, "#version 420 core\nthis is not GLSL\n");
+        c.outcome = playUntilEscape(run, 0, display);
+    });
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + (c.missing ? " missing" : " broken"));
+        const Outcome& o = c.outcome;
+        ASSERT_TRUE(o.started) << o.out << o.err;
+        EXPECT_EQ(o.exitStatus, 0) << o.err;
+        if (c.missing) {
+            const std::string line =
+                stageNames.at(fs::path(c.file).extension().string()) + " shader file " + c.file + " does not exist.";
+            EXPECT_NE(o.err.find(line), std::string::npos) << o.err;
+        } else {
+            EXPECT_NE(o.out.find("Shader compilation failed."), std::string::npos) << o.out;
         }
+    }
 }
 
 TEST(Faults, EveryModelMissingOrBrokenInTurnLeavesItEmptyAndTheFilmRunsOn)
 {
-    std::vector<fs::path> models;
-    for (const auto& entry : fs::directory_iterator(kBuildDir + "/resources/models"))
-        models.push_back(entry.path().filename());
-    std::sort(models.begin(), models.end());
-    ASSERT_GE(models.size(), 7u);
-    for (const fs::path& model : models)
-        for (const bool missing : {true, false}) {
-            SCOPED_TRACE(model.string() + (missing ? " missing" : " broken"));
-            RunFolder run;
-            const std::string file = "resources/models/" + model.string();
-            if (missing)
-                run.remove(file);
-            else
-                run.spoil(file, std::string("\x7f\x01 broken model \x02\0\x03", 19));
-            const Outcome o = playUntilEscape(run);
-            ASSERT_TRUE(o.started) << o.out << o.err;
-            EXPECT_EQ(o.exitStatus, 0) << o.err;
-            EXPECT_EQ(o.out.find("Loading: " + file), std::string::npos) << "not reported as loaded\n" << o.out;
-        }
+    using Case = FileInTurn;
+    std::vector<Case> cases;
+    for (const std::string& file : shippedFiles("models"))
+        for (const bool missing : {true, false})
+            cases.push_back({file, missing, {}});
+    ASSERT_GE(cases.size(), 2 * 7u);
+
+    playSideBySide(cases, [](Case& c, const std::string& display) {
+        RunFolder run;
+        if (c.missing)
+            run.remove(c.file);
+        else
+            run.spoil(c.file, std::string("\x7f\x01 broken model \x02\0\x03", 19));
+        c.outcome = playUntilEscape(run, 0, display);
+    });
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + (c.missing ? " missing" : " broken"));
+        const Outcome& o = c.outcome;
+        ASSERT_TRUE(o.started) << o.out << o.err;
+        EXPECT_EQ(o.exitStatus, 0) << o.err;
+        EXPECT_EQ(o.out.find("Loading: " + c.file), std::string::npos) << "not reported as loaded\n" << o.out;
+    }
 }
 
 TEST(Faults, EveryTextureMissingOrCutShortInTurnIsReportedAndTheFilmRunsOn)
 {
-    struct Case {
-        std::string file;
-        bool missing;
-        Outcome outcome;
-    };
+    using Case = FileInTurn;
     std::vector<Case> cases;
     for (const std::string& file : shippedFiles("textures"))
         for (const bool missing : {true, false})

@@ -6,7 +6,8 @@
 
 class PrivateDisplay {
 public:
-    PrivateDisplay();  // throws when Xvfb does not start
+    // screen: WxHxDEPTH; the demo's window follows the screen's size. Throws when Xvfb does not start.
+    explicit PrivateDisplay(const std::string& screen = "1280x720x24");
     ~PrivateDisplay();
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
