@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
@@ -77,12 +78,12 @@ Outcome playUntilEscape(const RunFolder& run, int secondsRunning = 0, const std:
     return o;
 }
 
-// Every file below the build's resources/<folder>, relative to the build folder, in order.
+// Every file below a folder of the build, relative to the build folder, in order.
 std::vector<std::string> shippedFiles(const std::string& folder)
 {
     std::vector<std::string> files;
-    for (const std::string& file : filesUnder(kBuildDir + "/resources/" + folder))
-        files.push_back("resources/" + folder + "/" + file);
+    for (const std::string& file : filesUnder(kBuildDir + "/" + folder))
+        files.push_back(folder + "/" + file);
     return files;
 }
 
@@ -113,6 +114,36 @@ struct FileInTurn {
     bool missing;
     Outcome outcome;
 };
+
+// Each file missing, then spoilt to the bytes `spoilt(file)` gives, in turn: the program's
+// outcome for each.
+std::vector<FileInTurn> playEachInTurn(const std::vector<std::string>& files,
+                                       const std::function<std::string(const std::string&)>& spoilt)
+{
+    std::vector<FileInTurn> cases;
+    for (const std::string& file : files)
+        for (const bool missing : {true, false})
+            cases.push_back({file, missing, {}});
+    playSideBySide(cases, [&](FileInTurn& c, const std::string& display) {
+        RunFolder run;
+        if (c.missing)
+            run.remove(c.file);
+        else
+            run.spoil(c.file, spoilt(c.file));
+        c.outcome = playUntilEscape(run, 0, display);
+    });
+    return cases;
+}
+
+// The film started and ended on the Escape with exit status 0.
+::testing::AssertionResult startedAndEndedOnEscape(const Outcome& o)
+{
+    if (!o.started)
+        return ::testing::AssertionFailure() << "did not start\n" << o.out << o.err;
+    if (o.exitStatus != 0)
+        return ::testing::AssertionFailure() << "exit status " << o.exitStatus << "\n" << o.err;
+    return ::testing::AssertionSuccess();
+}
 
 // Bytes that are no picture, no model and no numbers.
 const std::string kGarbage("\x7f\x01\xff garbage\0\n\x02", 14);
@@ -165,8 +196,7 @@ TEST(Faults, EachBrokenFileIsReportedAndTheFilmRunsOn)
         else
             run.spoil(f.file, f.bytes);
         const Outcome o = playUntilEscape(run, 1);  // a few frames with the fault
-        ASSERT_TRUE(o.started) << o.out << o.err;
-        EXPECT_EQ(o.exitStatus, 0) << o.err;
+        ASSERT_TRUE(startedAndEndedOnEscape(o));
         const std::string all = o.out + o.err;
         if (f.message) {
             EXPECT_NE(all.find(f.message), std::string::npos) << all;
@@ -184,28 +214,13 @@ TEST(Faults, EveryShaderStageFileMissingOrBrokenInTurnIsReportedAndTheFilmRunsOn
                                                           {".tcs", "Tessellation Control"},
                                                           {".tes", "Tessellation Evaluation"},
                                                           {".frag", "Fragment"}};
-    using Case = FileInTurn;
-    std::vector<Case> cases;
-    for (const auto& entry : fs::directory_iterator(kBuildDir + "/shaders"))
-        for (const bool missing : {true, false})
-            cases.push_back({"shaders/" + entry.path().filename().string(), missing, {}});
-    std::sort(cases.begin(), cases.end(), [](const Case& a, const Case& b) { return a.file < b.file; });
-    ASSERT_GT(cases.size(), 2 * 40u);
-
-    playSideBySide(cases, [](Case& c, const std::string& display) {
-        RunFolder run;
-        if (c.missing)
-            run.remove(c.file);
-        else
-            run.spoil(c.file, "#version 420 core\nthis is not GLSL\n");
-        c.outcome = playUntilEscape(run, 0, display);
-    });
-
-    for (const Case& c : cases) {
+    const std::vector<std::string> stages = shippedFiles("shaders");
+    ASSERT_GT(stages.size(), 40u);
+    for (const FileInTurn& c :
+         playEachInTurn(stages, [](const std::string&) { return "#version 420 core\nthis is not GLSL\n"; })) {
         SCOPED_TRACE(c.file + (c.missing ? " missing" : " broken"));
         const Outcome& o = c.outcome;
-        ASSERT_TRUE(o.started) << o.out << o.err;
-        EXPECT_EQ(o.exitStatus, 0) << o.err;
+        ASSERT_TRUE(startedAndEndedOnEscape(o));
         if (c.missing) {
             const std::string line =
                 stageNames.at(fs::path(c.file).extension().string()) + " shader file " + c.file + " does not exist.";
@@ -218,56 +233,29 @@ TEST(Faults, EveryShaderStageFileMissingOrBrokenInTurnIsReportedAndTheFilmRunsOn
 
 TEST(Faults, EveryModelMissingOrBrokenInTurnLeavesItEmptyAndTheFilmRunsOn)
 {
-    using Case = FileInTurn;
-    std::vector<Case> cases;
-    for (const std::string& file : shippedFiles("models"))
-        for (const bool missing : {true, false})
-            cases.push_back({file, missing, {}});
-    ASSERT_GE(cases.size(), 2 * 7u);
-
-    playSideBySide(cases, [](Case& c, const std::string& display) {
-        RunFolder run;
-        if (c.missing)
-            run.remove(c.file);
-        else
-            run.spoil(c.file, std::string("\x7f\x01 broken model \x02\0\x03", 19));
-        c.outcome = playUntilEscape(run, 0, display);
-    });
-
-    for (const Case& c : cases) {
+    const std::vector<std::string> models = shippedFiles("resources/models");
+    ASSERT_GE(models.size(), 7u);
+    for (const FileInTurn& c :
+         playEachInTurn(models, [](const std::string&) { return std::string("\x7f\x01 broken model \x02\0\x03", 19); })) {
         SCOPED_TRACE(c.file + (c.missing ? " missing" : " broken"));
-        const Outcome& o = c.outcome;
-        ASSERT_TRUE(o.started) << o.out << o.err;
-        EXPECT_EQ(o.exitStatus, 0) << o.err;
-        EXPECT_EQ(o.out.find("Loading: " + c.file), std::string::npos) << "not reported as loaded\n" << o.out;
+        ASSERT_TRUE(startedAndEndedOnEscape(c.outcome));
+        EXPECT_EQ(c.outcome.out.find("Loading: " + c.file), std::string::npos) << "not reported as loaded\n"
+                                                                               << c.outcome.out;
     }
 }
 
 TEST(Faults, EveryTextureMissingOrCutShortInTurnIsReportedAndTheFilmRunsOn)
 {
-    using Case = FileInTurn;
-    std::vector<Case> cases;
-    for (const std::string& file : shippedFiles("textures"))
-        for (const bool missing : {true, false})
-            cases.push_back({file, missing, {}});
-    ASSERT_GT(cases.size(), 2 * 300u) << "the fire's frames, the maps, the sky faces...";
-
-    playSideBySide(cases, [](Case& c, const std::string& display) {
-        RunFolder run;
-        if (c.missing) {
-            run.remove(c.file);
-        } else {
-            const std::string bytes = readBytes(kBuildDir + "/" + c.file);
-            run.spoil(c.file, bytes.substr(0, bytes.size() / 2));
-        }
-        c.outcome = playUntilEscape(run, 0, display);
-    });
-
-    for (const Case& c : cases) {
+    const std::vector<std::string> textures = shippedFiles("resources/textures");
+    ASSERT_GT(textures.size(), 300u) << "the fire's frames, the maps, the sky faces...";
+    const auto cutShort = [](const std::string& file) {
+        const std::string bytes = readBytes(kBuildDir + "/" + file);
+        return bytes.substr(0, bytes.size() / 2);
+    };
+    for (const FileInTurn& c : playEachInTurn(textures, cutShort)) {
         SCOPED_TRACE(c.file + (c.missing ? " missing" : " cut short"));
         const Outcome& o = c.outcome;
-        ASSERT_TRUE(o.started) << o.out << o.err;
-        EXPECT_EQ(o.exitStatus, 0) << o.err;
+        ASSERT_TRUE(startedAndEndedOnEscape(o));
         const bool tga = fs::path(c.file).extension() == ".tga";
         const std::string message = tga ? "image load failed: " + c.file
                                         : c.missing ? "Texture file " + c.file + " not found." : "PNG: setjmp failed";
@@ -294,7 +282,7 @@ TEST(Faults, EveryEpisodeIsDrawnWithAllTexturesSplinesOrModelsBroken)
                                               : c.damage == Damage::CutShort ? " cut short"
                                                                              : " garbage"));
         RunFolder run;
-        for (const std::string& file : shippedFiles(c.folder)) {
+        for (const std::string& file : shippedFiles(std::string("resources/") + c.folder)) {
             if (c.damage == Damage::Missing) {
                 run.remove(file);
             } else if (c.damage == Damage::CutShort) {
@@ -331,7 +319,7 @@ TEST(Faults, EverySplineFileMissingOrCorruptInTurnIsReportedAndTheFilmRunsOn)
         Outcome outcome;
     };
     std::vector<Case> cases;
-    for (const std::string& file : shippedFiles("splines")) {
+    for (const std::string& file : shippedFiles("resources/splines")) {
         cases.push_back({file, "missing", "", "Spline file " + file + " could not be read.", {}});
         // Bytes that are no numbers: no control points at all.
         cases.push_back({file, "garbage", kGarbage, "", {}});
@@ -353,8 +341,7 @@ TEST(Faults, EverySplineFileMissingOrCorruptInTurnIsReportedAndTheFilmRunsOn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + ": " + c.damage);
         const Outcome& o = c.outcome;
-        ASSERT_TRUE(o.started) << o.out << o.err;
-        EXPECT_EQ(o.exitStatus, 0) << o.err;
+        ASSERT_TRUE(startedAndEndedOnEscape(o));
         if (!c.message.empty()) {
             EXPECT_NE(o.out.find(c.message), std::string::npos) << o.out;
         }
