@@ -15,6 +15,7 @@
 #include "tests/support/MatrixTextureSet.h"
 #include "tests/support/Readback.h"
 #include "tests/support/ShippedAssets.h"
+#include "tests/support/SunPass.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -92,12 +93,7 @@ public:
             glBindVertexArray(0);
             glCullFace(GL_BACK);
         }
-        glUseProgram(0);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        endLightPass();
     }
 
     Image total() const { return readTexture(gBuffer.textures[GBuffer::Total]->id); }

@@ -10,6 +10,18 @@
 
 #include <epoxy/gl.h>
 
+// The state the frame restores after a view's light passes.
+inline void endLightPass()
+{
+    glUseProgram(0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
 inline void lightWithSun(GBuffer& gBuffer, DirectionalLight& sun, const Camera& camera,
                          const Camera* sunCamera = nullptr, ShadowMap* shadowMap = nullptr)
 {
@@ -20,11 +32,5 @@ inline void lightWithSun(GBuffer& gBuffer, DirectionalLight& sun, const Camera& 
     if (shadowMappingEnabled && shadowMap)
         shadowMap->bind(*sun.shader);
     sun.draw(&camera, &gBuffer, sunCamera);
-    glUseProgram(0);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    endLightPass();
 }
