@@ -14,6 +14,7 @@
 #include <GLFW/glfw3.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <iostream>
@@ -25,6 +26,8 @@ constexpr int kFireFrames = 160;
 constexpr float kTwoPi = 6.2831853f;
 // Flocks this large overlap many times over on screen; their draw thins out far birds.
 constexpr int kCrowdedFlock = 100000;
+// How long the birds take to close into the hull or to open out of it.
+constexpr float kHullEaseSeconds = 1.0f;
 const std::string kUpdateProgramName = "BirdUpdateShader";
 
 // One draw of the shared sequence as r / 32767, so 1 is reachable.
@@ -103,9 +106,10 @@ Bird::Bird(const std::string& objectName, const std::string& objectType, ShaderP
            float corridorRange, float ambient, float diffuse, float specular, float hardness)
     : SceneObject(objectName, objectType, drawProgram, new BoundingBox(), ambient, diffuse, specular, hardness, nullptr,
                   true, true),
-      hullMode(flockHullMode), updateProgram(shaderRegistry.get(kUpdateProgramName)), curveTime(flockCurveTime),
+      hullMode(flockHullMode), hullWeight(flockHullMode ? 1.0f : 0.0f),
+      updateProgram(shaderRegistry.get(kUpdateProgramName)), curveTime(flockCurveTime),
       startSpread(flockStartSpread), windingFactor(flockWindingFactor),
-      birdMode(static_cast<uint32_t>(flockBirdMode)), count(birdCount)
+      birdMode(static_cast<uint32_t>(flockBirdMode)), count(birdCount), updatedBirdMode(birdMode)
 {
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
@@ -159,6 +163,12 @@ void Bird::update(float dt)
         if (frame >= static_cast<float>(kFireFrames) || frame <= 0.0f)
             frame = 0.0f;
     }
+    const float hullStep = dt / kHullEaseSeconds;
+    hullWeight = hullMode ? std::min(hullWeight + hullStep, 1.0f) : std::max(hullWeight - hullStep, 0.0f);
+    if (birdMode != updatedBirdMode) {
+        updatedBirdMode = birdMode;
+        birdModeChangedAt = objectRegistry.totalTime;
+    }
 
     glDisable(GL_CULL_FACE);
     glEnable(GL_RASTERIZER_DISCARD);
@@ -175,6 +185,8 @@ void Bird::update(float dt)
     p.setUniform("birdMode", birdMode);
     p.setUniform("run", !keyHeld(GLFW_KEY_B));
     p.setUniform("totalTimeElapsed", objectRegistry.totalTime);
+    p.setUniform("hullWeight", hullWeight);
+    p.setUniform("birdModeChangedAt", birdModeChangedAt);
     bindTextures(p);
 
     glBindVertexArray(vao);

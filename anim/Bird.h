@@ -37,6 +37,11 @@ public:
 
     bool firstPass = true;
     bool hullMode;
+    // How far the birds have closed into the hull, 0 to 1: it follows hullMode at a steady
+    // pace, so the flock glides into and out of its hull instead of jumping there in a frame.
+    float hullWeight;
+    // The film time at which birdMode last changed; what a mode does over time counts from it.
+    float birdModeChangedAt = 0.0f;
     int32_t readIndex = 0;
     int32_t writeIndex = 1;
     uint32_t buffers[2] = {0, 0};
@@ -51,6 +56,8 @@ public:
     int32_t count;
 
 private:
+    // The mode the last update ran with, to notice the change.
+    uint32_t updatedBirdMode;
     // Binds what the program about to run needs from the texture list.
     void bindTextures(ShaderProgram& program);
 };

@@ -22,6 +22,10 @@ uniform bool hullMode;
 uniform uint birdMode;
 uniform bool run;
 uniform float totalTimeElapsed;
+// How far the flock has closed into its hull (0 to 1), eased in over about a second.
+uniform float hullWeight;
+// The film time at which the flock's bird mode last changed.
+uniform float birdModeChangedAt;
 
 out vec4 position1;
 out vec3 direction1;
@@ -32,8 +36,6 @@ out float curvepart1;
 out vec3 corridordirection1;
 
 const float TWO_PI = 6.2831853;
-// When the matrix flock stops hanging in the air and breaks apart.
-const float MATRIX_BREAK_TIME = 227.0;
 
 vec4 curveAt(float u)
 {
@@ -62,16 +64,20 @@ vec3 placeOnCurve(float t)
     float width = max(here.w, 0.0);
     float radius = corridordirection.x * width + corridordirection.z;
     float angle = corridordirection.y + u * windingFactor * TWO_PI;
-    if (hullMode) {
-        // Burning flocks close into a tight hull that circles the fire fast.
-        radius = 0.35 * width * (0.6 + 0.4 * corridordirection.x);
-        angle = corridordirection.y + t * 2.5;
-    }
     vec3 offset = (side * cos(angle) + up * sin(angle)) * radius;
+    if (hullWeight > 0.0) {
+        // Burning flocks close into a tight hull that circles the fire fast; each bird glides
+        // from its place in the corridor to its place in the hull.
+        float hullRadius = 0.35 * width * (0.6 + 0.4 * corridordirection.x);
+        float hullAngle = corridordirection.y + t * 2.5;
+        vec3 hullOffset = (side * cos(hullAngle) + up * sin(hullAngle)) * hullRadius;
+        offset = mix(offset, hullOffset, smoothstep(0.0, 1.0, hullWeight));
+    }
 
     if (birdMode == 3u) {
-        // The frozen matrix flock breaks up and streams away from the curve.
-        float apart = max(totalTimeElapsed - MATRIX_BREAK_TIME, 0.0);
+        // The frozen matrix flock breaks up and streams away from the curve from the moment
+        // it is switched into this mode.
+        float apart = max(totalTimeElapsed - birdModeChangedAt, 0.0);
         vec3 away = normalize(offset + vec3(0.0, 0.3, 0.0) + 1e-3);
         offset += away * apart * apart * (0.6 + corridordirection.x) * 1.5;
         offset.y += apart * 2.0 * corridordirection.x;
@@ -120,6 +126,7 @@ void main()
     speed1 = jumped ? 0.0 : distance / max(timeDiff, 1e-4);
     // w carries the bird's phase of its wing beat and marks it as flying.
     float phase = position.w == 0.0 ? hash(corridordirection.y) * TWO_PI + 1.0 : position.w;
+    // Hull birds beat faster; a change of pace keeps the phase, so it needs no easing.
     phase += timeDiff * wingSpeed * beat * 2.0 * (hullMode ? 1.6 : 1.0);
     position1 = vec4(next, mod(phase - 1.0, TWO_PI) + 1.0);
 }

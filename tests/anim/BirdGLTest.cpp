@@ -5,6 +5,7 @@
 #include "gl/ShaderRegistry.h"
 #include "gl/TextureRegistry.h"
 #include "scene/ObjectRegistry.h"
+#include "tests/anim/BirdFixtures.h"
 #include "tests/support/Capture.h"
 #include "tests/support/FakeKeys.h"
 #include "tests/support/MatrixTextureSet.h"
@@ -13,29 +14,16 @@
 
 #include <GLFW/glfw3.h>
 #include <epoxy/gl.h>
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 namespace {
-
-constexpr float kSplineY = 10.0f;
-
-// A spline texture whose samples run along x from 0 to 255 at height kSplineY, with the
-// given corridor width in scale x.
-void registerLineSpline(const std::string& name, float width)
-{
-    if (textureRegistry.textures.count(name))
-        return;
-    std::vector<float> texels;
-    for (int i = 0; i < 256; ++i)
-        texels.insert(texels.end(), {float(i), kSplineY, 0.0f, width});
-    textureRegistry.addDataTexture(texels.data(), name, "Spline", GL_TEXTURE_2D, 256, 1, 0, GL_RGBA16F, GL_RGBA,
-                                   GL_CLAMP_TO_EDGE, GL_LINEAR, GL_LINEAR, false);
-}
 
 // The shipped fire frames, from the build folder's resources.
 void registerFireFrames()
@@ -291,4 +279,71 @@ TEST_F(BirdTest, AFlockOfHundredsOfThousandsDrawsASixteenthOfItsFarBirdsButAllTh
     EXPECT_LT(thinned, all / 12.0);
     EXPECT_NEAR(generated(*crowded, true), all, all * 0.001) << "the shadow view draws every bird";
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+namespace {
+
+// How far the farthest bird is from a line spline (the birds' offsets lie across it).
+float farthestFromLine(const Bird& bird)
+{
+    float farthest = 0.0f;
+    for (const vec4& p : bird.readPositions())
+        farthest = std::max(farthest, std::hypot(p.y - kSplineY, p.z));
+    return farthest;
+}
+
+} // namespace
+
+TEST_F(BirdTest, BirdsGlideIntoTheHullAndOutOfItOverAboutASecond)
+{
+    // Every bird on the curve after the first update and far from its end for the whole test.
+    auto bird = flock("Wide", 200, 0, 1.0f, 25.6f);
+    updateAndCount(*bird, 1.5f);
+    const float frame = 1.0f / 60.0f;
+    // The largest distance any bird moves in one frame, over the next frames.
+    const auto largestMove = [&](int frames) {
+        float largest = 0.0f;
+        std::vector<vec4> before = bird->readPositions();
+        for (int k = 0; k < frames; ++k) {
+            updateAndCount(*bird, frame);
+            const std::vector<vec4> after = bird->readPositions();
+            for (size_t i = 0; i < after.size(); ++i)
+                largest = std::max(largest, glm::length(vec3(after[i]) - vec3(before[i])));
+            before = after;
+        }
+        return largest;
+    };
+    const float hullRadius = 0.35f * 6.0f;  // the widest hull round a corridor 6 wide
+    const float flying = largestMove(10);
+    ASSERT_GT(farthestFromLine(*bird), hullRadius + 2.0f) << "the corridor is wider than the hull";
+
+    // A jump to the hull would move birds by several units in one frame.
+    bird->hullMode = true;
+    EXPECT_LT(largestMove(30), 3.0f * flying) << "closing";
+    EXPECT_GT(farthestFromLine(*bird), hullRadius + 0.5f) << "still closing after half a second";
+    largestMove(33);
+    EXPECT_LT(farthestFromLine(*bird), hullRadius + 0.01f) << "closed after a second";
+
+    bird->hullMode = false;
+    EXPECT_LT(largestMove(63), 3.0f * flying) << "opening";
+    EXPECT_GT(farthestFromLine(*bird), hullRadius + 2.0f) << "back in the corridor";
+}
+
+TEST_F(BirdTest, TheMatrixFlockBreaksUpFromTheMomentItsModeChanges)
+{
+    // Film times before and long after the moment the film first switches the flock.
+    for (const float switchedAt : {100.0f, 240.0f}) {
+        auto bird = flock("Line", 100, 0, 1.0f, 25.6f);
+        objectRegistry.totalTime = switchedAt - 1.5f;
+        updateAndCount(*bird, 1.5f);
+        ASSERT_LT(farthestFromLine(*bird), 0.01f) << "a corridor of width 0: every bird on the line";
+
+        objectRegistry.totalTime = switchedAt;
+        bird->birdMode = 3;
+        updateAndCount(*bird, 0.01f);
+        EXPECT_LT(farthestFromLine(*bird), 0.05f) << "whole at the switch at " << switchedAt;
+        objectRegistry.totalTime = switchedAt + 2.0f;
+        updateAndCount(*bird, 0.01f);
+        EXPECT_GT(farthestFromLine(*bird), 3.0f) << "broken apart two seconds after the switch at " << switchedAt;
+    }
 }

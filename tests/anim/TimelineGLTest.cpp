@@ -1,3 +1,4 @@
+#include "anim/Bird.h"
 #include "anim/Spline.h"
 #include "anim/Timeline.h"
 #include "app/Globals.h"
@@ -6,6 +7,7 @@
 #include "gl/ShaderRegistry.h"
 #include "scene/Light.h"
 #include "scene/ObjectRegistry.h"
+#include "tests/anim/BirdFixtures.h"
 #include "tests/anim/SplineFixtures.h"
 #include "tests/support/Capture.h"
 #include "tests/support/FakeKeys.h"
@@ -14,6 +16,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -83,6 +86,16 @@ protected:
         auto* probe = new Probe(name, type);
         objectRegistry.add(probe);
         return probe;
+    }
+
+    // A real flock of a few birds under the film's name, flying a straight stand-in spline.
+    Bird* addFlock(const std::string& name)
+    {
+        registerLineSpline("Spline_Bird_" + name.substr(13) + "SplineTexture", 1.0f);
+        auto* flock = new Bird(name, "BirdParticle", nullptr, 4, 30.0f, 1.0f, false, 1.0f, 0, 0.0f, 0.1f, 0.8f, 0.8f,
+                               3.0f);
+        objectRegistry.add(flock);
+        return flock;
     }
 
     // One frame of dt that starts at the given clock, coming from the episode before.
@@ -316,4 +329,35 @@ TEST_F(TimelineTest, FireGroupTurnsTheStatueItsFiresAndTheFlockSplines)
         EXPECT_NEAR(s->curve[0].position.z, 36.0f, 1e-3f) << "the curve's start was recomputed";
     }
     EXPECT_EQ(splines[0]->curve[255].position, lastBefore.position) << "a partial recompute leaves the end";
+}
+
+TEST_F(TimelineTest, BurningFlocksGlideIntoTheirHullsAndOutOverAboutASecond)
+{
+    Bird* fire[3] = {addFlock("BirdParticle_BirdsGotFire0"), addFlock("BirdParticle_BirdsGotFire1"),
+                     addFlock("BirdParticle_BirdsGotFire2")};
+    const float frame = 1.0f / 60.0f;
+    // The hull forms at 0.365 of episode 13 (95.25 s) and opens at 0.8 (117 s).
+    for (const float switchAt : {95.25f, 117.0f}) {
+        const bool forming = switchAt < 100.0f;
+        frameAt(switchAt - 0.5f, frame, 13);
+        float before = fire[0]->hullWeight;
+        EXPECT_EQ(before, forming ? 0.0f : 1.0f) << "settled half a second before the switch at " << switchAt;
+        float startedAt = -1.0f, settledAt = -1.0f, largestStep = 0.0f;
+        for (int k = 0; k < 150; ++k) {
+            objectRegistry.updateObjects(frame, lights, cameras);
+            const float clock = objectRegistry.totalTime;
+            const float weight = fire[0]->hullWeight;
+            for (Bird* f : fire)
+                ASSERT_EQ(f->hullWeight, weight) << "the three flocks close together";
+            largestStep = std::max(largestStep, std::abs(weight - before));
+            if (startedAt < 0.0f && weight != before)
+                startedAt = clock;
+            if (settledAt < 0.0f && weight == (forming ? 1.0f : 0.0f))
+                settledAt = clock;
+            before = weight;
+        }
+        EXPECT_NEAR(startedAt, switchAt, 2.0f * frame) << "moves from the switch on";
+        EXPECT_NEAR(settledAt - startedAt, 1.0f, 2.0f * frame) << "over about a second";
+        EXPECT_LE(largestStep, frame * 1.001f) << "no jump in one frame";
+    }
 }
