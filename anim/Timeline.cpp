@@ -35,14 +35,13 @@ constexpr float kFrozenStep = 0.000001f;
 const char* const kFireFlocks[3] = {"BirdParticle_BirdsGotFire0", "BirdParticle_BirdsGotFire1",
                                     "BirdParticle_BirdsGotFire2"};
 
-// Rotates p by -angle degrees about the vertical axis through (centre.x, p.y, centre.z).
+// Turns p by angle degrees about the vertical axis through (centre.x, p.y, centre.z), in the
+// sense in which a model turned by the same angle about +y moves (rotate()), so whatever is
+// turned here stays where it was on the turned model.
 vec3 turnAbout(const vec3& p, const vec3& centre, float angle)
 {
-    const float a = -angle * kDegToRadians;
-    const float dx = p.x - centre.x;
-    const float dz = p.z - centre.z;
-    // Counter-clockwise seen from above for a positive turn, as rotate() about +y does.
-    return vec3(centre.x + dx * std::cos(a) + dz * std::sin(a), p.y, centre.z - dx * std::sin(a) + dz * std::cos(a));
+    const vec4 d = rotate(mat4(1.0f), angle, vec3(0.0f, 1.0f, 0.0f)) * vec4(p.x - centre.x, 0.0f, p.z - centre.z, 0.0f);
+    return vec3(centre.x + d.x, p.y, centre.z + d.z);
 }
 
 } // namespace

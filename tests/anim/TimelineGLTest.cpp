@@ -315,18 +315,18 @@ TEST_F(TimelineTest, FireGroupTurnsTheStatueItsFiresAndTheFlockSplines)
     objectRegistry.rotateFireGroup(90.0f);
     EXPECT_FLOAT_EQ(statue->rotation.y, 90.0f);
     EXPECT_TRUE(statue->dirty);
-    // -90 degrees about the statue's vertical axis: +x of the statue goes to -z... (x, z) -> (-z, x)
+    // With the statue, whose model turned by 90 degrees about +y carries its +x to -z.
     EXPECT_NEAR(fire->position.x, -45.0f, 1e-4f);
-    EXPECT_NEAR(fire->position.z, 26.0f + 5.0f, 1e-4f);
+    EXPECT_NEAR(fire->position.z, 26.0f - 5.0f, 1e-4f);
     EXPECT_FLOAT_EQ(fire->position.y, 17.5f);
     for (Spline* s : splines) {
         const SceneObject* first = objectRegistry.getObject(s->name + "_controlpoint0");
         ASSERT_NE(first, nullptr);
         EXPECT_NEAR(first->position.x, -45.0f, 1e-4f);
-        EXPECT_NEAR(first->position.z, 36.0f, 1e-4f);
+        EXPECT_NEAR(first->position.z, 16.0f, 1e-4f);
         EXPECT_EQ(s->controlPoints[0].position, first->position) << "copied into the control points";
         EXPECT_EQ(s->controlPoints[2].position, vec3(-33.0f, 15.0f, 26.0f)) << "only the first two turn";
-        EXPECT_NEAR(s->curve[0].position.z, 36.0f, 1e-3f) << "the curve's start was recomputed";
+        EXPECT_NEAR(s->curve[0].position.z, 16.0f, 1e-3f) << "the curve's start was recomputed";
     }
     EXPECT_EQ(splines[0]->curve[255].position, lastBefore.position) << "a partial recompute leaves the end";
 }

@@ -1,8 +1,13 @@
 // The whole scene as the film builds it, from the shipped assets in the build folder.
+#include "anim/Bird.h"
+#include "anim/Spline.h"
 #include "app/Globals.h"
 #include "app/Manifest.h"
 #include "app/math/Camera.h"
+#include "content/ThreeBitches.h"
 #include "gl/GBuffer.h"
+#include "gl/Texture.h"
+#include "gl/TextureRegistry.h"
 #include "render/Scene.h"
 #include "scene/DirectionalLight.h"
 #include "scene/ObjectRegistry.h"
@@ -13,8 +18,11 @@
 #include <GLFW/glfw3.h>
 
 #include <epoxy/gl.h>
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -129,6 +137,48 @@ TEST_F(SceneAssembly, TheSunCameraKeepsItsViewAndLightsFollowTheirBillboards)
     EXPECT_EQ(scene->lights[26]->position, vec3(13.89f, 25.93f, -39.25f));
     const SceneObject* horizon = objectRegistry.getObject("BillBoardHorizon");
     EXPECT_FLOAT_EQ(horizon->position.y, 0.5f * 14.0f + waterHeight);
+}
+
+TEST_F(SceneAssembly, FiresAndBurningFlocksStayInTheStatuesDishesAsItTurns)
+{
+    SceneObject& statue = *objectRegistry.getObject("ThreeBitches");
+    const std::array<glm::vec3, 3> dishes = threeBitchesFirePoints();
+    const auto bearing = [&](const vec3& p) { return std::atan2(p.z - statue.position.z, p.x - statue.position.x); };
+    Capture quiet;
+    float turned = 0.0f;
+    for (const float angle : {30.0f, 200.0f}) {
+        objectRegistry.rotateFireGroup(angle - turned);
+        turned = angle;
+        statue.update(0.0f);
+        for (int i = 0; i < 3; ++i) {
+            const std::string where = "dish " + std::to_string(i) + " at " + std::to_string(angle) + " degrees";
+            const vec3 dish = vec3(statue.modelMatrix * vec4(dishes[size_t(i)], 1.0f));
+            const vec3 fire = objectRegistry.getObject("BillBoardFireThreeBitches" + std::to_string(i))->position;
+            EXPECT_NEAR(fire.x, dish.x, 0.01f) << where;
+            EXPECT_NEAR(fire.y, dish.y, 0.01f) << where;
+            EXPECT_NEAR(fire.z, dish.z, 0.01f) << where;
+
+            // The flock starts in the flame over its dish and lifts off straight out from it.
+            const std::string splineName = "Spline_Bird_BirdsGotFire" + std::to_string(i);
+            auto& spline = dynamic_cast<Spline&>(*objectRegistry.getObject(splineName));
+            const vec3 start = spline.curve[0].position;
+            EXPECT_NEAR(start.x, dish.x, 0.01f) << where;
+            EXPECT_NEAR(start.z, dish.z, 0.01f) << where;
+            EXPECT_GT(start.y, dish.y) << where;
+            EXPECT_LT(start.y, dish.y + 1.5f) << where;
+            const vec3 liftOff = spline.controlPoints[size_t(spline.multiplicities[0])].position;
+            EXPECT_NEAR(std::remainder(bearing(liftOff) - bearing(dish), 6.2831853f), 0.0f, 0.005f) << where;
+
+            // What the flock reads: the spline texture's first sample.
+            const Texture& texture = *textureRegistry.get(spline.name + "SplineTexture");
+            std::vector<float> texels(256 * 4);
+            glBindTexture(GL_TEXTURE_2D, texture.id);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());
+            glBindTexture(GL_TEXTURE_2D, 0);
+            EXPECT_NEAR(texels[0], dish.x, 0.05f) << where;
+            EXPECT_NEAR(texels[2], dish.z, 0.05f) << where;
+        }
+    }
 }
 
 TEST_F(SceneAssembly, TransparentPassDrawsFlocksButNoBillboardsInTheMatrixLook)
