@@ -5,10 +5,12 @@
 #include "app/math/Camera.h"
 #include "gl/ShaderProgram.h"
 #include "gl/ShaderRegistry.h"
+#include "scene/BillBoard.h"
 #include "scene/Light.h"
 #include "scene/ObjectRegistry.h"
 #include "tests/anim/BirdFixtures.h"
 #include "tests/anim/SplineFixtures.h"
+#include "tests/scene/BillBoardSupport.h"
 #include "tests/support/Capture.h"
 #include "tests/support/FakeKeys.h"
 
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -329,6 +332,102 @@ TEST_F(TimelineTest, FireGroupTurnsTheStatueItsFiresAndTheFlockSplines)
         EXPECT_NEAR(s->curve[0].position.z, 16.0f, 1e-3f) << "the curve's start was recomputed";
     }
     EXPECT_EQ(splines[0]->curve[255].position, lastBefore.position) << "a partial recompute leaves the end";
+}
+
+TEST_F(TimelineTest, EpisodesTwelveToEighteenPlayTheirScript)
+{
+    // The statue with its four texture stages; a selection enables exactly one of them.
+    Probe* statue = add("ThreeBitches");
+    std::array<Texture, 4> stages;
+    for (int n = 0; n < 4; ++n) {
+        stages[size_t(n)].name = "ThreeBitchesTexture" + std::to_string(n);
+        statue->addTexture(&stages[size_t(n)]);
+    }
+    Bird* fire[3] = {addFlock("BirdParticle_BirdsGotFire0"), addFlock("BirdParticle_BirdsGotFire1"),
+                     addFlock("BirdParticle_BirdsGotFire2")};
+    Bird* matrixFlock = addFlock("BirdParticle_WhatIsTheMatrix");
+    for (const char* name : {"BirdParticle_BirdsNestOut", "BirdParticle_BirdsIntoLake", "BirdParticle_BirdsOutOfLake",
+                             "BirdParticle_MatrixReloaded"})
+        add(name, "BirdParticle");
+    auto* horizon = new BillBoard("BillBoardHorizon", "BillBoard", vec3(-15.0f, 10.0f, 0.0f), 1000.0f, 14.0f,
+                                  registerBillBoardResources(), 1, 0.0f, true, 0.1f, 0.8f, 0.8f, 3.0f, vec4(1.0f));
+    objectRegistry.add(horizon);
+
+    enum MatrixFlock { Hidden, Unseen, Shown };
+    const int kNone = -1;  // no texture selected this frame; or a switch the episode leaves alone
+    struct Case {
+        int episode;
+        float factor;
+        const char* shown;  // a flock the episode shows
+        int statueTexture;
+        int hull;           // the burning flocks' hull mode, 1 or 0
+        MatrixFlock matrix;
+        uint32_t matrixBirdMode;
+        int matrixLook;
+        int room;
+    } cases[] = {
+        {12, 0.5f, "BirdParticle_BirdsNestOut", 0, kNone, Hidden, 0, kNone, kNone},
+        {12, 0.849f, "BirdParticle_BirdsNestOut", 0, kNone, Hidden, 0, kNone, kNone},
+        {12, 0.86f, "BirdParticle_BirdsNestOut", kNone, kNone, Hidden, 0, kNone, kNone},  // between stages
+        {12, 0.9f, "BirdParticle_BirdsNestOut", 1, kNone, Hidden, 0, kNone, kNone},
+        {12, 0.95f, "BirdParticle_BirdsNestOut", 2, kNone, Hidden, 0, kNone, kNone},
+        {13, 0.25f, "BirdParticle_BirdsGotFire2", 3, 0, Hidden, 0, kNone, kNone},
+        {13, 0.3649f, "BirdParticle_BirdsGotFire0", 3, 0, Hidden, 0, kNone, kNone},
+        {13, 0.3651f, "BirdParticle_BirdsGotFire1", 3, 1, Hidden, 0, kNone, kNone},  // the hull window
+        {13, 0.7999f, "BirdParticle_BirdsGotFire2", 3, 1, Hidden, 0, kNone, kNone},
+        {13, 0.8001f, "BirdParticle_BirdsGotFire0", 3, 0, Hidden, 0, kNone, kNone},
+        {14, 0.5f, "BirdParticle_BirdsIntoLake", kNone, kNone, Hidden, 0, kNone, kNone},
+        {15, 0.3f, "BirdParticle_BirdsOutOfLake", kNone, kNone, Unseen, 0, kNone, kNone},
+        {16, 0.5f, "BirdParticle_WhatIsTheMatrix", kNone, kNone, Shown, 0, 1, kNone},
+        {16, 0.75f, "BirdParticle_WhatIsTheMatrix", kNone, kNone, Shown, 3, 1, kNone},
+        {17, 0.5f, "BirdParticle_MatrixReloaded", kNone, kNone, Hidden, 0, 0, kNone},
+        {18, 0.01f, "BirdParticle_MatrixReloaded", kNone, kNone, Hidden, 0, kNone, 1},
+    };
+    for (const Case& c : cases) {
+        // What the episode should set starts out the other way.
+        std::fill(statue->textureEnabled.begin(), statue->textureEnabled.end(), false);
+        for (Bird* f : fire)
+            f->hullMode = c.hull != 1;
+        matrixFlock->birdMode = 0;
+        matrixMode = c.matrixLook != 1;
+        roomMode = c.room != 1;
+        float start = 0.0f;
+        for (int e = 0; e < c.episode; ++e)
+            start += objectRegistry.episodes[size_t(e)].duration;
+        frameAt(start + c.factor * objectRegistry.episodes[size_t(c.episode)].duration, 0.0f, c.episode);
+        const std::string where = "episode " + std::to_string(c.episode) + " at " + std::to_string(c.factor);
+        ASSERT_EQ(objectRegistry.currentEpisode, c.episode) << where;
+
+        EXPECT_TRUE(objectRegistry.getObject(c.shown)->visible) << where;
+        const auto enabled = std::find(statue->textureEnabled.begin(), statue->textureEnabled.end(), true);
+        const int selected =
+            enabled == statue->textureEnabled.end() ? kNone : int(enabled - statue->textureEnabled.begin());
+        EXPECT_EQ(selected, c.statueTexture) << where;
+        if (c.hull != kNone) {
+            for (Bird* f : fire)
+                EXPECT_EQ(f->hullMode, c.hull == 1) << where;
+        }
+        EXPECT_EQ(matrixFlock->active, c.matrix != Hidden) << where;
+        EXPECT_EQ(matrixFlock->visible, c.matrix == Shown) << where;
+        EXPECT_EQ(matrixFlock->birdMode, c.matrixBirdMode) << where;
+        if (c.matrixLook != kNone) {
+            EXPECT_EQ(matrixMode, c.matrixLook == 1) << where;
+        }
+        if (c.room != kNone) {
+            EXPECT_EQ(roomMode, c.room == 1) << where;
+        }
+    }
+
+    // A quarter through episode 13 the sun is a quarter of the way from orange at 0.8 to pale
+    // yellow at 0, and the horizon takes the water's tint of it.
+    frameAt(77.0f + 12.5f, 0.0f, 13);
+    EXPECT_NEAR(sun.color.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(sun.color.y, 0.775f, 1e-5f);
+    EXPECT_NEAR(sun.color.z, 0.125f, 1e-5f);
+    EXPECT_NEAR(sun.intensity, 0.6f, 1e-5f);
+    const vec4 tint(0.8f, 0.85f * 0.775f, 0.9f * 0.125f, 0.6f);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(horizon->color[k], tint[k], 1e-5f) << k;
 }
 
 TEST_F(TimelineTest, BurningFlocksGlideIntoTheirHullsAndOutOverAboutASecond)

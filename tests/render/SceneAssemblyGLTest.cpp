@@ -139,6 +139,43 @@ TEST_F(SceneAssembly, TheSunCameraKeepsItsViewAndLightsFollowTheirBillboards)
     EXPECT_FLOAT_EQ(horizon->position.y, 0.5f * 14.0f + waterHeight);
 }
 
+TEST_F(SceneAssembly, LightsRideTheBurningBirdsAndTheHorizonStandsAheadOfTheCamera)
+{
+    Capture quiet;
+    objectRegistry.previousEpisode = 14;
+    objectRegistry.totalTime = 130.0f;  // the burning birds dive toward the lake
+    for (int frame = 0; frame < 4; ++frame)
+        scene->updateScene(3.0f);
+
+    const auto& burning = dynamic_cast<Bird&>(*objectRegistry.getObject("BirdParticle_BirdsIntoLake"));
+    const std::vector<vec4> birds = burning.readPositions();
+    ASSERT_EQ(birds.size(), 25u);
+    const std::vector<SceneObject*> boards = objectRegistry.getObjectsByName("BillBoardLight", true);
+    ASSERT_EQ(boards.size(), 29u);
+    int spread = 0;
+    for (size_t i = 0; i < 25; ++i) {
+        EXPECT_EQ(boards[i]->position, vec3(birds[i])) << "light billboard " << i;
+        spread += glm::length(vec3(birds[i]) - vec3(birds[0])) > 1.0f;
+    }
+    EXPECT_GT(spread, 10) << "the birds are strung out along their path, not all at its start";
+    const vec3 nestFires[4] = {
+        {13.89f, 25.93f, -39.25f}, {13.16f, 21.83f, -37.84f}, {18.47f, 19.38f, -39.72f}, {11.13f, 17.68f, -38.75f}};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(boards[25 + i]->position, nestFires[i]) << "the blue lights stay on the nest";
+    for (size_t i = 1; i < scene->lights.size(); ++i) {
+        EXPECT_EQ(scene->lights[i]->position, boards[i - 1]->position) << "point light " << i;
+        EXPECT_TRUE(scene->lights[i]->enabled);
+    }
+
+    // The horizon stands 400 / 1.1 ahead of the flying camera, level, its foot on the water.
+    const Camera& camera = *scene->cameras[0];
+    const vec3 horizon = objectRegistry.getObject("BillBoardHorizon")->position;
+    const vec3 ahead = glm::normalize(vec3(camera.direction.x, 0.0f, camera.direction.z));
+    EXPECT_NEAR(horizon.x, camera.eye.x + ahead.x * 400.0f / 1.1f, 1e-3f);
+    EXPECT_NEAR(horizon.z, camera.eye.z + ahead.z * 400.0f / 1.1f, 1e-3f);
+    EXPECT_FLOAT_EQ(horizon.y, 7.0f + waterHeight);
+}
+
 TEST_F(SceneAssembly, FiresAndBurningFlocksStayInTheStatuesDishesAsItTurns)
 {
     SceneObject& statue = *objectRegistry.getObject("ThreeBitches");
