@@ -36,7 +36,7 @@ inline void lightWithSun(GBuffer& gBuffer, DirectionalLight& sun, const Camera& 
     sun.shader->use();
     if (shadowMappingEnabled && shadowMap)
         shadowMap->bind(*sun.shader);
-    sun.draw(&camera, &gBuffer, sunCamera);
+    sun.draw(&camera, &gBuffer, shadowMap ? sunCamera : nullptr);
     if (pointLight) {
         pointLight->shader->use();
         glCullFace(GL_FRONT);
