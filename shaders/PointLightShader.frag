@@ -30,7 +30,7 @@ void main()
     // unshaded sky and water beside it and light a rim around every silhouette.
     ivec2 texel = min(ivec2(gl_FragCoord.xy), ivec2(screenWidth, screenHeight) - 1);
     vec4 normalSample = texelFetch(normalTexture, texel, 0);
-    // Sky and water: their colour is shown as it is (the water's is lit already).
+    // Sky and water take no point light (the water shows an image that is lit already).
     if (dot(normalSample.xyz, normalSample.xyz) < 0.01) {
         total = vec4(0.0);
         return;
