@@ -113,6 +113,8 @@ void Scene::drawLight(bool reflectionMode, GBuffer* gbuffer, ShadowMap* shadowMa
     if (shadowMappingEnabled && shadowMap)
         shadowMap->bind(*lights[0]->shader);
     Camera* camera = passCamera(reflectionMode);
+    // Shadows switched on inside the matrix look have no map until its first shadow view.
+    const Camera* shadowCamera = shadowMap ? cameras[2].get() : nullptr;
     for (size_t i = 0; i < lights.size(); ++i) {
         if (!lights[i]->enabled)
             continue;
@@ -123,7 +125,7 @@ void Scene::drawLight(bool reflectionMode, GBuffer* gbuffer, ShadowMap* shadowMa
             glCullFace(GL_FRONT);
             glBindVertexArray(modelRegistry.get("sphere")->vao.vao);
         }
-        lights[i]->draw(camera, gbuffer, cameras[2].get());
+        lights[i]->draw(camera, gbuffer, shadowCamera);
         if (i == lights.size() - 1) {
             glCullFace(GL_BACK);
             glUseProgram(0);

@@ -35,8 +35,11 @@ void DirectionalLight::draw(const Camera* camera, GBuffer* gBuffer, const Camera
         ambientOcclusionTexture->bind(*shader);
     }
     shader->setUniform("isSSAOEnabled", ssao);
-    shader->setUniform("isShadowMappingEnabled", shadowMappingEnabled);
-    if (shadowMappingEnabled && shadowCamera != nullptr) {
+    // Without a shadow camera no shadow map has been drawn yet, and whatever the shadow sampler
+    // would read is no depth: every pixel is lit.
+    const bool shadows = shadowMappingEnabled && shadowCamera != nullptr;
+    shader->setUniform("isShadowMappingEnabled", shadows);
+    if (shadows) {
         shader->setUniform("shadowMatrix", shadowCamera->projection * shadowCamera->view);
         shader->setUniform("biasMatrix", shadowBiasMatrix());
     }

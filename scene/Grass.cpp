@@ -90,14 +90,19 @@ void Grass::cull(const Camera& camera)
 
 void Grass::draw(const Camera* camera, bool inMatrixMode, bool reflectionMode, bool shadowMode)
 {
-    // The field casts no shadow: the hills are gentle under a high sun, and blades a few texels
-    // of the shadow map wide would only speckle the ground, at more than a second per shadow
-    // view on a CPU rasteriser. It receives the shadows of everything else.
-    if (!inFrustum || shadowMode)
+    if (!inFrustum)
         return;
     groundShader->use();
     if (!grassPatternMode)
         drawGround(*camera, inMatrixMode, shadowMode);
+    // The field's blades cast no shadow: a few texels of the shadow map wide, they would only
+    // speckle the ground, at more than a second per shadow view on a CPU rasteriser. They
+    // receive the shadows of the terrain and everything else. The title cards' blades, which
+    // stand on bare ground, do cast theirs.
+    if (shadowMode && !grassPatternMode) {
+        glUseProgram(0);
+        return;
+    }
     drawBlades(*camera, inMatrixMode, reflectionMode, shadowMode);
 }
 

@@ -28,7 +28,8 @@ public:
     void update(float dt) override;
     // The field's box first; only when it is in view, every tile's own box.
     void cull(const Camera& camera) override;
-    // The terrain (unless the title cards show), then the grass pass; returns with program 0.
+    // The terrain (unless the title cards show), then the grass pass (in the shadow view only
+    // for the title cards); returns with program 0.
     void draw(const Camera* camera, bool matrixMode, bool reflectionMode, bool shadowMode) override;
 
     // The two halves of draw, also timed one by one by the benchmark. drawGround expects

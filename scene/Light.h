@@ -20,6 +20,7 @@ public:
 
     virtual void update(float dt) = 0;
     // The caller has made the light's program current and set the additive pass state.
+    // shadowCamera is the one the shadow map was drawn from; null while no map has been drawn.
     virtual void draw(const Camera* camera, GBuffer* gBuffer, const Camera* shadowCamera) = 0;
 
     ShaderProgram* shader;

@@ -1,6 +1,6 @@
 #version 420 core
 // The sun: ambient, Lambert and Blinn-Phong from the G-buffer, optionally shadowed by the
-// sun's depth map and with ambient occlusion; unlit pixels (sky) pass through.
+// sun's depth map and with ambient occlusion; unlit pixels (sky, lake) are not shaded.
 
 in vec2 screenUv;
 
@@ -77,25 +77,28 @@ void main()
     ivec2 texel = ivec2(gl_FragCoord.xy);
     vec4 albedo = texelFetch(diffuseTexture, texel, 0);
     vec4 normalSample = texelFetch(normalTexture, texel, 0);
+    vec4 position = texelFetch(positionTexture, texel, 0);
     if (dot(normalSample.xyz, normalSample.xyz) < 0.01) {
-        // The sky takes the sun's colour, so that dusk reddens it and night darkens it; a
-        // little of it always shows so that the horizon still reads.
-        total = vec4(albedo.rgb * max(lightColor, vec3(0.06, 0.08, 0.16)), 1.0);
+        // Unlit colour. The sky, at no finite point (position w = 0), takes the sun's colour, so
+        // that dusk reddens it and night darkens it; a little of it always shows so that the
+        // horizon still reads. The lake (at its surface, w = 1) shows the mirrored view's image,
+        // which that view's own light pass has lit already: it passes as it is.
+        bool sky = position.w < 0.5;
+        total = vec4(sky ? albedo.rgb * max(lightColor, vec3(0.06, 0.08, 0.16)) : albedo.rgb, 1.0);
         return;
     }
-    vec3 position = texelFetch(positionTexture, texel, 0).xyz;
     vec4 specular = texelFetch(specularTexture, texel, 0);
 
     vec3 n = normalize(normalSample.xyz);
     vec3 l = -normalize(lightDirection);
-    vec3 v = normalize(camPos - position);
+    vec3 v = normalize(camPos - position.xyz);
     vec3 h = normalize(l + v);
     float nDotL = max(dot(n, l), 0.0);
 
     // Scaled up from a third of the size; level named, since anisotropic filtering of the render
     // target buys nothing here.
     float occlusion = isSSAOEnabled ? textureLod(ssaoTexture, screenUv, 0.0).r : 1.0;
-    float shadow = isShadowMappingEnabled && nDotL > 0.0 ? shadowFactor(position, n, l) : 1.0;
+    float shadow = isShadowMappingEnabled && nDotL > 0.0 ? shadowFactor(position.xyz, n, l) : 1.0;
 
     vec3 ambient = albedo.a * albedo.rgb * (lightColor * 0.35 + skyFill) * occlusion;
     vec3 diffuse = normalSample.w * nDotL * albedo.rgb * lightColor;

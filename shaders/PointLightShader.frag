@@ -26,15 +26,18 @@ void main()
     // never take part in it.
     if (shadowMode)
         discard;
-    vec2 uv = gl_FragCoord.xy / vec2(float(screenWidth), float(screenHeight));
-    vec4 normalSample = texture(normalTexture, uv);
+    // Texel for texel, as the sun reads it: filtering would blend a surface's normal into the
+    // unshaded sky and water beside it and light a rim around every silhouette.
+    ivec2 texel = min(ivec2(gl_FragCoord.xy), ivec2(screenWidth, screenHeight) - 1);
+    vec4 normalSample = texelFetch(normalTexture, texel, 0);
+    // Sky and water take no point light (the water shows an image that is lit already).
     if (dot(normalSample.xyz, normalSample.xyz) < 0.01) {
         total = vec4(0.0);
         return;
     }
-    vec3 position = texture(positionTexture, uv).xyz;
-    vec4 albedo = texture(diffuseTexture, uv);
-    vec4 specular = texture(specularTexture, uv);
+    vec3 position = texelFetch(positionTexture, texel, 0).xyz;
+    vec4 albedo = texelFetch(diffuseTexture, texel, 0);
+    vec4 specular = texelFetch(specularTexture, texel, 0);
 
     vec3 toLight = lightPosition - position;
     float distance = length(toLight);

@@ -2,8 +2,9 @@
 // The lake: the mirrored view's lit image looked up at this pixel's mirrored screen position,
 // shifted by two drifting layers of the ripple map, darker where the view looks steeply down
 // (fresnel) and tinted by the water colour. It goes into the G-buffer as unlit colour (zero
-// normal, like the sky): the reflected view is lit already, so the light passes show it as it
-// is, under any sun. In the matrix look it shows glyph rain instead.
+// normal, like the sky, but at a point of the surface where the sky has none): the reflected
+// view is lit already, so the light passes show it as it is, under any sun. In the matrix look
+// it shows glyph rain instead.
 
 in vec3 worldPosition;
 in vec3 surfaceNormal;
@@ -106,6 +107,6 @@ void main()
     outPosition = vec4(worldPosition, 1.0);
     outDiffuse = vec4(color, ambientCoefficient);
     outSpecular = vec4(vec3(specularCoefficient), clamp(specularHardness / 255.0, 0.0, 1.0));
-    // A zero normal tells the light passes to show the colour unlit.
+    // A zero normal with position w = 1 tells the light passes to show the colour as it is.
     outNormal = vec4(vec3(0.0), diffuseCoefficient);
 }

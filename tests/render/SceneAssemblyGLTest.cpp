@@ -12,8 +12,10 @@
 #include "scene/DirectionalLight.h"
 #include "scene/ObjectRegistry.h"
 #include "scene/PointLight.h"
+#include "tests/render/LitTestScene.h"
 #include "tests/support/Capture.h"
 #include "tests/support/FakeKeys.h"
+#include "tests/support/SunPass.h"
 
 #include <GLFW/glfw3.h>
 
@@ -75,6 +77,7 @@ protected:
         objectRegistry.previousEpisode = -1;
         objectRegistry.totalTime = 0.0f;
         matrixMode = false;
+        shadowMappingEnabled = false;
     }
     std::unique_ptr<Scene> scene;
 };
@@ -264,6 +267,28 @@ TEST_F(SceneAssembly, PointLightsAreDrawnWithFrontFacesCulledAndTheStateIsRestor
     EXPECT_EQ(array, 0);
     scene->lights.pop_back();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+TEST_F(SceneAssembly, ShadowsSwitchedOnBeforeAnyShadowViewLeaveEveryPixelLit)
+{
+    // Inside the matrix look no shadow view runs: shadows can be on while no map exists yet.
+    LitTestScene lit(320, 180);
+    lit.geometryPass();
+    auto lightPass = [&] {
+        glEnable(GL_BLEND);
+        lit.gBuffer.bindForLightPass();
+        scene->drawLight(false, &lit.gBuffer, nullptr);
+        endLightPass();
+        return lit.total();
+    };
+    const Image plain = lightPass();
+    shadowMappingEnabled = true;
+    const Image withoutMap = lightPass();
+    saveTestImage("shadows_on_without_a_map", withoutMap);
+    int changed = 0;
+    for (size_t i = 0; i < plain.pixels.size(); ++i)
+        changed += plain.pixels[i] != withoutMap.pixels[i];
+    EXPECT_EQ(changed, 0) << "the same picture as with shadows off";
 }
 
 TEST_F(SceneAssembly, DigitKeysPrintOneTimingLinePerPassAndView)

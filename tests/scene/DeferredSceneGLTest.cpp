@@ -80,20 +80,7 @@ public:
         }
         glBindVertexArray(0);
 
-        glEnable(GL_BLEND);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        gBuffer.bindForLightPass();
-        sun->shader->use();
-        sun->draw(&camera, &gBuffer, nullptr);
-        if (withPointLight) {
-            fire->shader->use();
-            glCullFace(GL_FRONT);
-            glBindVertexArray(fire->volume.model->vao.vao);
-            fire->draw(&camera, &gBuffer, nullptr);
-            glBindVertexArray(0);
-            glCullFace(GL_BACK);
-        }
-        endLightPass();
+        lightWithSun(gBuffer, *sun, camera, nullptr, nullptr, withPointLight ? fire.get() : nullptr);
     }
 
     Image total() const { return readTexture(gBuffer.textures[GBuffer::Total]->id); }

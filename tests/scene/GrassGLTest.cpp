@@ -1,13 +1,16 @@
 // The Grass object with a context: its tiles and their terrain quads, the blade meshes it
-// uploads, what its draw leaves behind, which tiles it skips, and the ground's matrix frames.
+// uploads, what its draw leaves behind, which tiles it skips, what it casts into the shadow
+// map, and the ground's matrix frames.
 // Fixture maps stand in for the shipped ones, so every number here is known.
 #include "anim/Timeline.h"
 #include "app/Globals.h"
 #include "app/Rand.h"
 #include "gl/ShaderProgram.h"
 #include "gl/VAO.h"
+#include "render/ShadowMap.h"
 #include "scene/GrassPatch.h"
 #include "scene/Ground.h"
+#include "scene/Light.h"
 #include "tests/scene/GrassFixtures.h"
 #include "tests/scene/GrassView.h"
 
@@ -17,6 +20,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 
 using namespace grassfixture;
 
@@ -50,6 +54,40 @@ int coveredPixels(const PositionImage& image)
     for (const vec4& texel : image.texels)
         count += texel.w > 0.5f ? 1 : 0;
     return count;
+}
+
+// The scene's sun camera: fixed, 100 units back along the light, looking at the origin.
+Camera sunCamera()
+{
+    Camera sun(60.0f, 1.0f, 20.0f, 160.0f, Camera::Fixed, nullptr);
+    sun.setView(lookAt(normalize(vec3(0.4f, -0.7f, -0.5f)) * -100.0f, vec3(0.0f), vec3(0.0f, 1.0f, 0.0f)));
+    return sun;
+}
+
+// Where a world point falls in the shadow map (texel) and its window depth there.
+vec3 inShadowMap(const Camera& sun, const vec3& p)
+{
+    const vec4 clip = sun.viewProjection * vec4(p, 1.0f);
+    const vec3 ndc = vec3(clip) / clip.w;
+    return vec3((vec2(ndc) * 0.5f + 0.5f) * float(ShadowMap::kSize), ndc.z * 0.5f + 0.5f);
+}
+
+// Distance along the sun camera's axis of a window depth (near 20, far 160).
+float sunDistance(float depth)
+{
+    const float n = 20.0f, f = 160.0f;
+    return 2.0f * n * f / (f + n - (2.0f * depth - 1.0f) * (f - n));
+}
+
+// Depths of a rectangle of the shadow map, bottom row first.
+std::vector<float> shadowDepths(const ShadowMap& map, int x, int y, int width, int height)
+{
+    std::vector<float> depths(size_t(width) * size_t(height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, map.fbo.framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(x, y, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return depths;
 }
 
 class GrassTest : public ::testing::Test {
@@ -300,6 +338,58 @@ TEST_F(GrassTest, FieldOutOfViewDrawsNothingAndKeepsItsTilesFlags)
     EXPECT_EQ(coveredPixels(view.positions()), 0);
     for (size_t i = 0; i < flags.size(); ++i)
         EXPECT_EQ(grass->patches[i]->visible, flags[i]) << i;
+}
+
+TEST_F(GrassTest, ShadowMapHoldsTheTerrainButNotTheFieldsBladesAndTheTitleCardsBlades)
+{
+    // Blades everywhere on the island: drawn, they would stand between the sun and the ground.
+    std::unique_ptr<Grass> grass = makeGrass({-20.0f, 20.0f, -20.0f, 20.0f}, *fullMaps);
+    const Camera camera = aimedCamera(kWidth, kHeight, vec3(0.0f, 60.0f, -40.0f), vec3(0.0f));
+    grass->cull(camera);
+    const Camera sun = sunCamera();
+    shadowMappingEnabled = true;
+    std::unique_ptr<ShadowMap> map;
+    renderShadowView(map, [&] { grass->draw(&sun, false, false, true); });
+
+    // The island's terrain, hills and all, at its height: what the sun sees first.
+    int points = 0, atTerrain = 0;
+    float highest = 0.0f;
+    std::ostringstream misses;
+    for (float x = -12.0f; x <= 12.0f; x += 2.0f)
+        for (float z = -12.0f; z <= 12.0f; z += 2.0f) {
+            if (std::hypot(x, z) > 12.0f)
+                continue;
+            const vec3 ground(x, islandHeight((x + 20.0f) / 40.0f, (z + 20.0f) / 40.0f) * heightScale, z);
+            highest = std::max(highest, ground.y);
+            const vec3 at = inShadowMap(sun, ground);
+            const float stored = shadowDepths(*map, int(at.x), int(at.y), 1, 1)[0];
+            ++points;
+            // Within what the map's 8-bit heights and the shadow view's coarser mesh allow.
+            const float nearer = sunDistance(at.z) - sunDistance(stored);
+            if (std::abs(nearer) < 0.75f)
+                ++atTerrain;
+            else if (points - atTerrain <= 5)
+                misses << " (" << x << ", " << z << "): " << nearer << " units nearer;";
+        }
+    EXPECT_GT(points, 100);
+    EXPECT_EQ(atTerrain, points) << "the map holds the terrain's depth, not a blade's nor nothing:" << misses.str();
+    EXPECT_GT(highest, 5.0f) << "the points reach up the hill";
+
+    // The title cards' blades on their flat ground (which is not drawn) do cast shadows.
+    grass.reset();  // its textures make way for the cards' maps
+    const std::unique_ptr<Grass> cards = makeGrass({-20.0f, 20.0f, -20.0f, 20.0f}, *islandMaps);
+    cards->cull(camera);
+    grassPatternMode = true;
+    renderShadowView(map, [&] { cards->draw(&sun, false, false, true); });
+    const vec3 low = inShadowMap(sun, vec3(-20.0f, 0.0f, 20.0f));
+    const vec3 high = inShadowMap(sun, vec3(20.0f, 0.0f, -20.0f));
+    const int x0 = int(std::min(low.x, high.x)), y0 = int(std::min(low.y, high.y));
+    const int w = int(std::abs(high.x - low.x)), h = int(std::abs(high.y - low.y));
+    int blades = 0;
+    for (float d : shadowDepths(*map, x0, y0, w, h))
+        blades += d < 1.0f;
+    EXPECT_GT(blades, 2000) << "the cards' blades in the shadow map";
+    shadowMappingEnabled = false;
 }
 
 TEST_F(GrassTest, GroundMatrixFramesAreChosenAtTheFirstUpdateAndWhenTheirTimersPass)

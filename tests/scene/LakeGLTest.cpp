@@ -13,6 +13,7 @@
 #include "gl/TextureRegistry.h"
 #include "scene/DirectionalLight.h"
 #include "scene/Lake.h"
+#include "scene/PointLight.h"
 #include "scene/Quad.h"
 #include "scene/SceneObject.h"
 #include "tests/support/Capture.h"
@@ -44,8 +45,9 @@ public:
     {
         registerMatrixTextures();
         registerFromManifest({"ThreeBitchesTexture0", "WaterBumpmapTexture"},
-                             {"ObjectShader", "SkyboxShader", "DirectionalLightShader", "WaterShader"},
-                             {"threebitches"});
+                             {"ObjectShader", "SkyboxShader", "DirectionalLightShader", "PointLightShader",
+                              "WaterShader"},
+                             {"threebitches", "sphere"});
         screenWidth = kWidth;
         screenHeight = kHeight;
 
@@ -64,6 +66,10 @@ public:
         sun = std::make_unique<DirectionalLight>(shaderRegistry.get("DirectionalLightShader"),
                                                  normalize(vec3(0.4f, -0.7f, -0.5f)));
         sun->intensity = 1.0f;
+        // A fire at the statue's foot, just above the water; off unless a test lights it.
+        fire = std::make_unique<PointLight>(vec3(2.0f, waterHeight + 1.5f, 3.0f),
+                                            shaderRegistry.get("PointLightShader"), 1.0f, 0.7f, 0.0f);
+        fire->update(0.0f);
     }
 
     // The mirrored view, then the main view with the water, each lit by the sun, as the frame
@@ -98,6 +104,7 @@ public:
     std::unique_ptr<Quad> lake;
     std::unique_ptr<Skybox> sky;
     std::unique_ptr<DirectionalLight> sun;
+    std::unique_ptr<PointLight> fire;
 
 private:
     void view(GBuffer& target, Camera& viewCamera, bool withWater)
@@ -117,7 +124,7 @@ private:
         }
         glUseProgram(0);
 
-        lightWithSun(target, *sun, viewCamera);
+        lightWithSun(target, *sun, viewCamera, nullptr, nullptr, fire->enabled ? fire.get() : nullptr);
     }
 };
 
@@ -168,6 +175,72 @@ TEST(LakeLook, MirrorsTheStatueUpsideDownBelowTheHorizon)
     aim(scene.camera, vec3(-30.0f, 30.0f, 45.0f), vec3(0.0f, 2.0f, 0.0f));
     scene.render();
     saveTestImage("lake_reflection_above", scene.total());
+}
+
+TEST(LakeLook, ShowsTheMirroredImageAsItIsUnderAnySunWhileTheSkyTakesTheSunsTint)
+{
+    LakeScene scene;
+    aim(scene.camera, vec3(6.0f, 7.0f, 38.0f), vec3(0.0f, 4.0f, 0.0f));
+    // The mirrored view has had its light pass; a second one over the water would darken and
+    // tint the reflection once more. The fire by the statue lights both views; it must add
+    // nothing to the water either. The sky's expected share of its colour is given per channel.
+    struct Sun {
+        const char* name;
+        vec3 color;
+        float intensity;
+        vec3 skyShare;
+    } suns[] = {{"dim blue night sun", vec3(0.0f, 0.0f, 0.8f), 0.3f, vec3(0.06f, 0.08f, 0.24f)},
+                {"orange dusk sun", vec3(1.0f, 0.7f, 0.0f), 0.8f, vec3(0.8f, 0.56f, 0.16f)}};
+    for (const Sun& sun : suns) {
+        SCOPED_TRACE(sun.name);
+        scene.sun->color = sun.color;
+        scene.sun->intensity = sun.intensity;
+        Image lit[2];
+        for (const bool fireLit : {false, true}) {
+            SCOPED_TRACE(fireLit ? "with the fire" : "without the fire");
+            scene.fire->enabled = fireLit;
+            scene.render();
+            lit[fireLit] = scene.total();
+            const Image colour = readTexture(scene.main.textures[GBuffer::Diffuse]->id);
+            const std::vector<float> positions = readTextureFloats(scene.main.textures[GBuffer::Position]->id);
+            const std::vector<float> normals = readTextureFloats(scene.main.textures[GBuffer::Normal]->id);
+            int water = 0, waterChanged = 0, sky = 0, skyWrong = 0, brightened = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    const size_t i = (size_t(y) * kWidth + size_t(x)) * 4;
+                    if (normals[i] != 0.0f || normals[i + 1] != 0.0f || normals[i + 2] != 0.0f) {
+                        // The statue, which the light pass shades.
+                        brightened += fireLit && brightness(lit[1].at(x, y)) > brightness(lit[0].at(x, y)) + 30;
+                        continue;
+                    }
+                    const bool onWater = positions[i + 3] == 1.0f && std::abs(positions[i + 1] - waterHeight) < 1e-3f;
+                    const bool inSky = positions[i + 3] == 0.0f;
+                    ASSERT_TRUE(onWater || inSky) << "only the water and the sky go unshaded, at " << x << ", " << y;
+                    for (int c = 0; c < 3; ++c) {
+                        const int shown = lit[fireLit].at(x, y)[c];
+                        const int given = colour.at(x, y)[c];
+                        if (onWater && shown != given) {
+                            ++waterChanged;
+                            break;
+                        }
+                        if (inSky && std::abs(shown - given * sun.skyShare[c]) > 1.5f) {
+                            ++skyWrong;
+                            break;
+                        }
+                    }
+                    water += onWater;
+                    sky += inSky;
+                }
+            EXPECT_GT(water, kWidth * kHeight / 4) << "the lake fills the lower part of the picture";
+            EXPECT_EQ(waterChanged, 0) << "the reflection reaches the picture as the mirrored view lit it";
+            EXPECT_GT(sky, kWidth * kHeight / 4);
+            EXPECT_EQ(skyWrong, 0) << "the sky takes the sun's colour";
+            if (fireLit)
+                EXPECT_GT(brightened, 100) << "the fire does shine, on the statue";
+        }
+        saveTestImage(std::string("lake_under_") + (sun.color.x > 0.5f ? "dusk" : "night"), lit[1]);
+    }
+    scene.fire->enabled = false;
 }
 
 TEST(LakeLook, ShowsGlyphsInsteadOfTheStaleMirrorInTheMatrixLook)

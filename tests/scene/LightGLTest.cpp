@@ -120,7 +120,12 @@ TEST_F(LightTest, SunLeavesShadowAndOcclusionInputsAloneWhileTheyAreOff)
     EXPECT_EQ(uniformMat(*sun, "shadowMatrix"), untouched);
     EXPECT_EQ(uniformMat(*sun, "biasMatrix"), untouched);
 
+    // Switched on, but no map drawn yet (no shadow camera to compare with): still off.
     shadowMappingEnabled = true;
+    light.draw(&camera, &gBuffer, nullptr);
+    EXPECT_EQ(uniformUint(*sun, "isShadowMappingEnabled"), 0u);
+    EXPECT_EQ(uniformMat(*sun, "shadowMatrix"), untouched);
+
     light.draw(&camera, &gBuffer, &shadowCamera);
     EXPECT_EQ(uniformUint(*sun, "isShadowMappingEnabled"), 1u);
     EXPECT_EQ(uniformMat(*sun, "shadowMatrix"), shadowCamera.projection * shadowCamera.view);

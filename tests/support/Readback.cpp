@@ -42,6 +42,26 @@ Image readTexture(unsigned int texture, int level)
     return image;
 }
 
+std::vector<float> readTextureFloats(unsigned int texture)
+{
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    const size_t stride = size_t(width) * 4;
+    std::vector<float> bottomUp(stride * size_t(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, bottomUp.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    std::vector<float> topDown(bottomUp.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(bottomUp.begin() + ptrdiff_t(stride) * (height - 1 - y), stride,
+                    topDown.begin() + ptrdiff_t(stride) * y);
+    return topDown;
+}
+
 std::string saveTestImage(const std::string& name, const Image& image)
 {
     const std::string path = std::string(QUILLMERE_TEST_OUTPUT_DIR) + "/" + name + ".png";
