@@ -2,7 +2,9 @@
 
 #include "anim/Timeline.h"
 #include "app/Globals.h"
+#include "app/KeyInput.h"
 #include "app/Rand.h"
+#include "app/TimingLine.h"
 #include "app/math/Camera.h"
 #include "gl/ShaderProgram.h"
 #include "gl/ShaderRegistry.h"
@@ -95,10 +97,17 @@ void Grass::draw(const Camera* camera, bool inMatrixMode, bool reflectionMode, b
     // view on a CPU rasteriser. It receives the shadows of everything else.
     if (!inFrustum || shadowMode)
         return;
+    const double groundStart = timingStart();
     groundShader->use();
-    if (!grassPatternMode)
+    if (!grassPatternMode) {
         drawGround(*camera, inMatrixMode, shadowMode);
+        if (keyHeld(GLFW_KEY_3))
+            writeTimingLine("Ground::draw | reflectionMode: ", reflectionMode, groundStart);
+    }
+    const double bladesStart = timingStart();
     drawBlades(*camera, inMatrixMode, reflectionMode, shadowMode);
+    if (keyHeld(GLFW_KEY_4))
+        writeTimingLine("Grass::draw | reflectionMode: ", reflectionMode, bladesStart);
 }
 
 void Grass::drawGround(const Camera& camera, bool inMatrixMode, bool shadowMode)
