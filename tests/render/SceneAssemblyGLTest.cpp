@@ -9,6 +9,7 @@
 #include "scene/PointLight.h"
 #include "tests/support/Capture.h"
 #include "tests/support/FakeKeys.h"
+#include "tests/support/ShippedAssets.h"
 
 #include <GLFW/glfw3.h>
 
@@ -45,13 +46,7 @@ public:
 
 class SceneAssembly : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        Capture quiet;
-        loadTextures();
-        loadShaders();
-        loadModels();
-    }
+    static void SetUpTestSuite() { loadShippedAssets(); }
     void SetUp() override
     {
         objectRegistry.objects.clear();
