@@ -25,18 +25,20 @@ const char* const kTextureType = "Spline";
 constexpr float kCurveMarkerScale = 0.3f;
 constexpr int kCurveMarkerStride = 5;
 
-// A small cube placed at the point, drawn with the object program. The registry lookups are the
-// fatal ones: a demo without the marker assets is broken.
+// A small cube placed at the point, its scale the point's times scaleFactor, drawn with the
+// object program. The registry lookups are the fatal ones: a demo without the marker assets is
+// broken. Markers are made while the frame's updates run, after their own place in the list has
+// been passed, so each is placed when it is made: otherwise it stands at the origin for a frame.
 std::unique_ptr<SceneObject> makeMarker(const std::string& markerName, const char* markerType,
-                                        const SplinePoint& point)
+                                        const SplinePoint& point, float scaleFactor)
 {
     auto marker = std::make_unique<SceneObject>(markerName, markerType, shaderRegistry.get(kMarkerProgram), nullptr,
                                                 0.2f, 0.7f, 0.7f, 3.0f, modelRegistry.get(kMarkerModel), true, true);
     marker->addTexture(textureRegistry.get(kMarkerTexture));
     marker->position = point.position;
     marker->rotation = point.rotation;
-    marker->scale = point.scale;
-    marker->dirty = true;
+    marker->scale = point.scale * scaleFactor;
+    marker->updateModelMatrix();
     return marker;
 }
 
@@ -98,7 +100,7 @@ void Spline::addControlPoint(const SplinePoint& point, int32_t count)
     if (count >= 1)
         controlPoints.insert(controlPoints.end(), static_cast<size_t>(count), point);
 
-    auto marker = makeMarker(name + kControlPointSuffix + std::to_string(k), kControlPointType, point);
+    auto marker = makeMarker(name + kControlPointSuffix + std::to_string(k), kControlPointType, point, 1.0f);
     marker->addTexture(textureRegistry.get(kSelectedMarkerTexture));
     marker->visible = showControlPoints;
     objectRegistry.add(marker.release(), true);
@@ -123,8 +125,7 @@ void Spline::buildKnots()
 
 void Spline::addCurveMarker(const SplinePoint& point)
 {
-    auto marker = makeMarker(name + kCurvePointSuffix, kCurvePointType, point);
-    marker->scale = point.scale * kCurveMarkerScale;
+    auto marker = makeMarker(name + kCurvePointSuffix, kCurvePointType, point, kCurveMarkerScale);
     objectRegistry.add(marker.release(), true);
 }
 

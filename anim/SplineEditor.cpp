@@ -115,7 +115,8 @@ void Spline::editStep(char mode, const vec3& delta)
     default:
         break;
     }
-    marker.dirty = true;
+    // The marker's own update has already run this frame: placed now, it moves with the curve.
+    marker.updateModelMatrix();
 
     if (selectedIndex >= 0 && static_cast<size_t>(selectedIndex) < multiplicities.size()) {
         size_t first = 0;

@@ -143,6 +143,9 @@ void ObjectRegistry::updateObjects(float dt, const std::vector<Light*>& lights, 
     selectSpline(dt);
 
     // Every active object moves on by the (possibly slowed) step; the flocks share one program.
+    // An update may add or remove markers at the front of the list (the spline editor): the loop
+    // goes on after the object just updated, wherever it now stands, so that nothing is updated
+    // twice. Markers made meanwhile wait for the next frame; they are placed when made.
     bool flockMet = false;
     for (size_t i = 0; i < objects.size(); ++i) {
         SceneObject* o = objects[i].get();
@@ -153,6 +156,8 @@ void ObjectRegistry::updateObjects(float dt, const std::vector<Light*>& lights, 
             flockMet = true;
         }
         o->update(step);
+        if (i >= objects.size() || objects[i].get() != o)
+            i = indexOf(o);
     }
     glUseProgram(0);
     previousEpisode = currentEpisode;

@@ -8,8 +8,8 @@ struct GLFWwindow;
 
 class GlfwKeyInput : public KeyInput {
 public:
-    // Installs a scroll callback on the window that sums the wheel's notches, and the '+' and
-    // '-' keys of the layout in use.
+    // Installs a scroll callback on the window that sums the wheel's notches, and the '+', '-'
+    // and letter keys of the layout in use, from the characters GLFW names for its keys.
     explicit GlfwKeyInput(GLFWwindow* window);
 
     // The state of the key in the current frame: asked of GLFW once, then the same answer until
@@ -18,9 +18,6 @@ public:
     double wheelPosition() const override { return wheel; }
     // Called after each event poll: the next queries read the new frame's states.
     void beginFrame() { frameStates.clear(); }
-
-    // Where the layout in use puts '+' and '-', from the characters GLFW names for its keys.
-    static SignKeys signKeysOfLayout();
 
 private:
     GLFWwindow* window;

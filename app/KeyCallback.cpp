@@ -46,7 +46,8 @@ void keyCallback(GLFWwindow*, int key, int, int action, int mods)
         return;
     }
 
-    switch (key) {
+    // GLFW names the key by its US place; the letters act as the layout in use labels them.
+    switch (letterKeys().letterOf(key)) {
     case GLFW_KEY_M:
         matrixMode = !matrixMode;
         break;

@@ -4,10 +4,11 @@
 // press; the keys that act while held are read by their users each frame.
 struct GLFWwindow;
 
-// Shift with '+' or '-' (the keys of the layout in use) steers the wind, M the "matrix" look,
-// O the main G-buffer's ambient occlusion, Q the grass detail, U the shadows, V the bloom,
-// F1 the camera's following of the timeline, F2 the statistics overlay, F3 to F9 the display
-// mode. Every other key, and every release or repeat, is ignored.
+// Shift with '+' or '-' steers the wind, M the "matrix" look, O the main G-buffer's ambient
+// occlusion, Q the grass detail, U the shadows, V the bloom, F1 the camera's following of the
+// timeline, F2 the statistics overlay, F3 to F9 the display mode; '+', '-' and the letters are
+// the keys that type them on the layout in use. Every other key, and every release or repeat,
+// is ignored.
 void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
 
 // The ambient-occlusion switch of the main G-buffer, which O toggles; null until it exists.

@@ -3,6 +3,7 @@
 #include "anim/Bird.h"
 #include "app/Globals.h"
 #include "app/KeyInput.h"
+#include "app/TimingLine.h"
 #include "app/math/Camera.h"
 #include "gl/GBuffer.h"
 #include "gl/ModelRegistry.h"
@@ -15,22 +16,10 @@
 #include <GLFW/glfw3.h>
 #include <epoxy/gl.h>
 
-#include <iostream>
-
 namespace {
 
 // The horizon strip stands this far ahead of the viewer, its lower edge on the water.
 constexpr float kHorizonDistance = 400.0f / 1.1f;
-
-double now()
-{
-    return glfwGetTime();
-}
-
-void timingLine(const char* operation, bool reflectionMode, double start)
-{
-    std::cout << operation << reflectionMode << " | " << (now() - start) * 1000.0 << " ms " << std::endl;
-}
 
 } // namespace
 
@@ -51,7 +40,7 @@ std::vector<Camera*> Scene::cameraList() const
 
 void Scene::updateScene(float dt)
 {
-    const double start = now();
+    const double start = timingStart();
     objectRegistry.updateObjects(dt, lights, cameraList());
     for (const auto& c : cameras)
         if (c->mode != Camera::Fixed)
@@ -86,12 +75,12 @@ void Scene::updateScene(float dt)
     }
 
     if (keyHeld(GLFW_KEY_0))
-        std::cout << "Scene::updateScene: " << (now() - start) * 1000.0 << " ms " << std::endl;
+        writeTimingLine("Scene::updateScene: ", start);
 }
 
 void Scene::drawScene(bool shadowMode, bool reflectionMode)
 {
-    const double start = now();
+    const double start = timingStart();
     if (shadowMode) {
         // No frustum test and no sky: the objects keep the previous main view's culling.
         objectRegistry.drawAll(*cameras[2], false, false, reflectionGBuffer, true);
@@ -103,12 +92,12 @@ void Scene::drawScene(bool shadowMode, bool reflectionMode)
         objectRegistry.drawAll(c, matrixMode, reflectionMode, reflectionGBuffer, false);
     }
     if (keyHeld(GLFW_KEY_1))
-        timingLine("Scene::drawScene: | reflectionMode: ", reflectionMode, start);
+        writeTimingLine("Scene::drawScene: | reflectionMode: ", reflectionMode, start);
 }
 
 void Scene::drawLight(bool reflectionMode, GBuffer* gbuffer, ShadowMap* shadowMap)
 {
-    const double start = now();
+    const double start = timingStart();
     lights[0]->shader->use();
     if (shadowMappingEnabled && shadowMap)
         shadowMap->bind(*lights[0]->shader);
@@ -133,12 +122,12 @@ void Scene::drawLight(bool reflectionMode, GBuffer* gbuffer, ShadowMap* shadowMa
         }
     }
     if (keyHeld(GLFW_KEY_1))
-        timingLine("Scene::drawLight: | reflectionMode: ", reflectionMode, start);
+        writeTimingLine("Scene::drawLight: | reflectionMode: ", reflectionMode, start);
 }
 
 void Scene::drawTrans(bool reflectionMode)
 {
-    const double start = now();
+    const double start = timingStart();
     glDepthMask(GL_TRUE);
     Camera* camera = passCamera(reflectionMode);
 
@@ -173,5 +162,5 @@ void Scene::drawTrans(bool reflectionMode)
         }
     }
     if (keyHeld(GLFW_KEY_1))
-        timingLine("Scene::drawTrans: | reflectionMode: ", reflectionMode, start);
+        writeTimingLine("Scene::drawTrans: | reflectionMode: ", reflectionMode, start);
 }

@@ -2,7 +2,9 @@
 
 #include "anim/Timeline.h"
 #include "app/Globals.h"
+#include "app/KeyInput.h"
 #include "app/Rand.h"
+#include "app/TimingLine.h"
 #include "app/math/Camera.h"
 #include "gl/ShaderProgram.h"
 #include "gl/ShaderRegistry.h"
@@ -92,9 +94,13 @@ void Grass::draw(const Camera* camera, bool inMatrixMode, bool reflectionMode, b
 {
     if (!inFrustum)
         return;
+    const double groundStart = timingStart();
     groundShader->use();
-    if (!grassPatternMode)
+    if (!grassPatternMode) {
         drawGround(*camera, inMatrixMode, shadowMode);
+        if (keyHeld(GLFW_KEY_3))
+            writeTimingLine("Ground::draw | reflectionMode: ", reflectionMode, groundStart);
+    }
     // The field's blades cast no shadow: a few texels of the shadow map wide, they would only
     // speckle the ground, at more than a second per shadow view on a CPU rasteriser. They
     // receive the shadows of the terrain and everything else. The title cards' blades, which
@@ -103,7 +109,10 @@ void Grass::draw(const Camera* camera, bool inMatrixMode, bool reflectionMode, b
         glUseProgram(0);
         return;
     }
+    const double bladesStart = timingStart();
     drawBlades(*camera, inMatrixMode, reflectionMode, shadowMode);
+    if (keyHeld(GLFW_KEY_4))
+        writeTimingLine("Grass::draw | reflectionMode: ", reflectionMode, bladesStart);
 }
 
 void Grass::drawGround(const Camera& camera, bool inMatrixMode, bool shadowMode)

@@ -30,6 +30,7 @@ public:
     void cull(const Camera& camera) override;
     // The terrain (unless the title cards show), then the grass pass (in the shadow view only
     // for the title cards); returns with program 0.
+    // While 3 (the terrain) or 4 (the blades) is held, that half prints its timing line.
     void draw(const Camera* camera, bool matrixMode, bool reflectionMode, bool shadowMode) override;
 
     // The two halves of draw, also timed one by one by the benchmark. drawGround expects

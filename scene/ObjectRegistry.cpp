@@ -3,6 +3,7 @@
 #include "scene/SceneObject.h"
 
 #include <algorithm>
+#include <cassert>
 
 ObjectRegistry objectRegistry;
 
@@ -51,6 +52,14 @@ std::vector<SceneObject*> ObjectRegistry::getObjectsByType(const std::string& te
         if (matches(object->type, text, partial))
             result.push_back(object.get());
     return result;
+}
+
+size_t ObjectRegistry::indexOf(const SceneObject* object) const
+{
+    const auto found = std::find_if(objects.begin(), objects.end(),
+                                    [&](const std::unique_ptr<SceneObject>& o) { return o.get() == object; });
+    assert(found != objects.end() && "ObjectRegistry::indexOf(): the object is not in the registry");
+    return static_cast<size_t>(found - objects.begin());
 }
 
 int ObjectRegistry::removeObjects(const std::string& name)

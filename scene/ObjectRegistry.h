@@ -67,6 +67,8 @@ public:
     float splineKeyTimer = 0.0f;     // seconds since the last selection key acted
 
 private:
+    // Where the object stands in `objects`; the object must be there.
+    size_t indexOf(const SceneObject* object) const;
     void show(SceneObject* object, bool shown);
     void showNamed(const std::string& name);
     void playEpisode(float& step, float fireStep, Camera& mainCamera, const std::vector<Light*>& lights);

@@ -74,17 +74,21 @@ SceneObject::SceneObject(const std::string& objectName, const std::string& objec
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::updateModelMatrix()
+{
+    // The first rotation angle turns about z, the second about y, the third about x.
+    mat4 m = translate(mat4(1.0f), position);
+    m = rotate(m, rotation.y, vec3(0, 1, 0));
+    m = rotate(m, rotation.z, vec3(1, 0, 0));
+    m = rotate(m, rotation.x, vec3(0, 0, 1));
+    modelMatrix = ::scale(m, scale);
+    dirty = false;
+}
+
 void SceneObject::update(float)
 {
-    if (dirty) {
-        // The first rotation angle turns about z, the second about y, the third about x.
-        mat4 m = translate(mat4(1.0f), position);
-        m = rotate(m, rotation.y, vec3(0, 1, 0));
-        m = rotate(m, rotation.z, vec3(1, 0, 0));
-        m = rotate(m, rotation.x, vec3(0, 0, 1));
-        modelMatrix = ::scale(m, scale);
-        dirty = false;
-    }
+    if (dirty)
+        updateModelMatrix();
 
     const float t = static_cast<float>(sceneTime());
     if (t > nextMatrixSwitch) {

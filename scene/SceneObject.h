@@ -33,6 +33,9 @@ public:
 
     // Rebuilds the model matrix when dirty and redraws the matrix-look frames now and then.
     virtual void update(float dt);
+    // Builds the model matrix from position, rotation and scale now and clears dirty: for an
+    // object placed or moved after the frame's updates have passed it, which is drawn this frame.
+    void updateModelMatrix();
     virtual void cull(const Camera& camera);
     virtual void draw(const Camera* camera, bool matrixMode, bool reflectionMode, bool shadowMode);
 

@@ -154,12 +154,11 @@ TEST_F(SplineEditorTest, TranslateRotateAndScaleChangeTheSelectedPointEveryCopyA
 
     // 0.1 s at 10 units per second: one unit along x.
     keys.keys = {GLFW_KEY_T, GLFW_KEY_X, GLFW_KEY_EQUAL, GLFW_KEY_LEFT_SHIFT};
-    b->dirty = false;
     spline->update(0.1f);
     EXPECT_NEAR(b->position.x, 11.0f, 1e-5f);
     EXPECT_EQ(b->position.y, 0.0f);
     EXPECT_EQ(b->position.z, 5.0f);
-    EXPECT_TRUE(b->dirty);
+    EXPECT_EQ(vec3(b->modelMatrix[3]), b->position) << "drawn where it now is, in this frame";
     expectCopiesMatchMarkers(*spline);
     const auto moved = samplesOf(*spline);
     EXPECT_NE(moved, before);

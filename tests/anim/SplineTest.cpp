@@ -139,7 +139,11 @@ TEST_F(SplineTest, ControlPointMarkerIsAHiddenCubeAtThePointAddedAtTheFront)
     EXPECT_EQ(marker->position, p.position);
     EXPECT_EQ(marker->rotation, p.rotation);
     EXPECT_EQ(marker->scale, p.scale);
-    EXPECT_TRUE(marker->dirty);
+    // Placed when made: the frame that makes it draws it at its point, not at the origin.
+    const mat4 made = marker->modelMatrix;
+    marker->updateModelMatrix();
+    EXPECT_EQ(made, marker->modelMatrix);
+    EXPECT_EQ(vec3(made[3]), p.position);
     EXPECT_FALSE(marker->visible);
     ASSERT_EQ(marker->textures.size(), 2u);
     EXPECT_EQ(marker->textures[0]->name, "cameracube");

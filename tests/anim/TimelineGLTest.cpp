@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -459,4 +460,79 @@ TEST_F(TimelineTest, BurningFlocksGlideIntoTheirHullsAndOutOverAboutASecond)
         EXPECT_NEAR(settledAt - startedAt, 1.0f, 2.0f * frame) << "over about a second";
         EXPECT_LE(largestStep, frame * 1.001f) << "no jump in one frame";
     }
+namespace {
+
+// The spline editor inside the frame's updates, on a spline whose markers are shown and whose
+// first control point is selected; a probe on either side of it counts the updates.
+class EditorFrameTest : public TimelineTest {
+protected:
+    void SetUp() override
+    {
+        TimelineTest::SetUp();
+        // After the assets are registered: the workspace changes the working folder.
+        workspace = std::make_unique<SplineWorkspace>();
+        Capture quiet;
+        before = add("Before");
+        spline = workspace->splineThrough("Edited", zigzag(5)).release();
+        objectRegistry.add(spline);
+        after = add("After");
+        frame();  // the first frame hides every marker
+        spline->setEditHelpersVisible(true);
+        frame();  // selects control point 0
+        ASSERT_NE(spline->selectedObject, nullptr);
+        before->steps.clear();
+        after->steps.clear();
+    }
+
+    void frame() { frameAt(100.0f, 0.05f, 13); }
+
+    // Every marker of the spline is drawn where its point is: each control point marker at the
+    // first copy of its point, each curve marker at its sample (the last sample made is first).
+    void expectMarkersAtTheirPoints() const
+    {
+        size_t first = 0;
+        for (size_t k = 0; k < spline->multiplicities.size(); ++k) {
+            const SceneObject* marker = objectRegistry.getObject("Edited_controlpoint" + std::to_string(k));
+            ASSERT_NE(marker, nullptr) << k;
+            EXPECT_EQ(vec3(marker->modelMatrix[3]), spline->controlPoints[first].position) << "control point " << k;
+            first += size_t(spline->multiplicities[k]);
+        }
+        const std::vector<SceneObject*> curveMarkers = objectRegistry.getObjectsByName("Edited_curvepoint", false);
+        ASSERT_EQ(curveMarkers.size(), 52u);
+        for (size_t m = 0; m < curveMarkers.size(); ++m) {
+            const SplinePoint& sample = spline->curve[5 * (curveMarkers.size() - 1 - m)];
+            EXPECT_EQ(vec3(curveMarkers[m]->modelMatrix[3]), sample.position) << "curve marker " << m;
+        }
+    }
+
+    std::unique_ptr<SplineWorkspace> workspace;
+    FakeKeys keys;
+    Probe* before = nullptr;
+    Probe* after = nullptr;
+    Spline* spline = nullptr;
+};
+
+} // namespace
+
+TEST_F(EditorFrameTest, MarkersStandAtTheirPointsInTheFrameThatMovedThem)
+{
+    keys.keys = {GLFW_KEY_T, GLFW_KEY_X, GLFW_KEY_KP_ADD};
+    const vec3 start = spline->controlPoints[0].position;
+    frame();
+    ASSERT_NEAR(spline->controlPoints[0].position.x, start.x + 0.5f, 1e-5f);
+    expectMarkersAtTheirPoints();
+}
+
+TEST_F(EditorFrameTest, InsertPlacesTheNewMarkersAndUpdatesEveryObjectOnce)
+{
+    keys.keys = {GLFW_KEY_P, GLFW_KEY_N};
+    spline->editTimer = 2.5f;
+    Capture capture;
+    frame();
+    ASSERT_EQ(capture.stdout_(), "2 Control Points inserted\n");
+    ASSERT_EQ(spline->multiplicities.size(), 7u);
+    expectMarkersAtTheirPoints();
+    EXPECT_EQ(spline->editTimer, 0.0f) << "a second update of the spline would have run its timer on";
+    EXPECT_EQ(before->steps.size(), 1u);
+    EXPECT_EQ(after->steps.size(), 1u);
 }

@@ -225,3 +225,91 @@ TEST_F(KeyCallbackTest, HeldKTakesThePointLightsFalloffAwayForTheFrame)
     readLightKeys();
     EXPECT_EQ(pointLightAttenuation(), vec3(1.0f, 0.4f, 1.0f));
 }
+
+namespace {
+
+struct Layout {
+    const char* name;
+    FakeLayout (*names)();
+};
+const Layout kUS{"US", usLayout}, kFrench{"French", frenchLayout}, kGerman{"German", germanLayout};
+
+} // namespace
+
+TEST_F(KeyCallbackTest, HeldLettersAreTheKeysThatTypeThemOnTheLayoutInUse)
+{
+    // The letters the controls use that move between these layouts, and the key each is on.
+    const std::string letters = "QWASDYZM";
+    const struct Case {
+        const Layout& layout;
+        char letter;
+        int key;
+    } cases[] = {
+        {kUS, 'Q', GLFW_KEY_Q},         {kUS, 'W', GLFW_KEY_W},         {kUS, 'A', GLFW_KEY_A},
+        {kUS, 'Y', GLFW_KEY_Y},         {kUS, 'Z', GLFW_KEY_Z},         {kUS, 'M', GLFW_KEY_M},
+        {kFrench, 'Q', GLFW_KEY_A},     {kFrench, 'W', GLFW_KEY_Z},     {kFrench, 'A', GLFW_KEY_Q},
+        {kFrench, 'Z', GLFW_KEY_W},     {kFrench, 'S', GLFW_KEY_S},     {kFrench, 'D', GLFW_KEY_D},
+        {kFrench, 'Y', GLFW_KEY_Y},     {kFrench, 'M', GLFW_KEY_SEMICOLON},
+        {kGerman, 'Y', GLFW_KEY_Z},     {kGerman, 'Z', GLFW_KEY_Y},     {kGerman, 'Q', GLFW_KEY_Q},
+        {kGerman, 'W', GLFW_KEY_W},     {kGerman, 'A', GLFW_KEY_A},     {kGerman, 'M', GLFW_KEY_M},
+    };
+    for (const Case& c : cases) {
+        FakeKeys keys;
+        keys.useLayout(c.layout.names());
+        keys.keys = {c.key};
+        for (char letter : letters)
+            EXPECT_EQ(keyHeld(letter), letter == c.letter)
+                << c.layout.name << ": the key that types " << c.letter << ", asked for " << letter;
+    }
+}
+
+TEST_F(KeyCallbackTest, PressedLettersActAsTheLayoutLabelsThem)
+{
+    // Q cycles the detail, M toggles the matrix look; a key in a US letter's place that types
+    // another character does nothing.
+    const struct Case {
+        const Layout& layout;
+        int key;
+        bool detail, matrix;
+    } cases[] = {
+        {kUS, GLFW_KEY_Q, true, false},         {kUS, GLFW_KEY_M, false, true},
+        {kUS, GLFW_KEY_SEMICOLON, false, false}, {kFrench, GLFW_KEY_A, true, false},
+        {kFrench, GLFW_KEY_Q, false, false},     {kFrench, GLFW_KEY_SEMICOLON, false, true},
+        {kFrench, GLFW_KEY_M, false, false},     {kGerman, GLFW_KEY_Q, true, false},
+        {kGerman, GLFW_KEY_M, false, true},
+    };
+    for (const Case& c : cases) {
+        startValues();
+        FakeKeys keys;
+        keys.useLayout(c.layout.names());
+        Capture quiet;
+        press(c.key);
+        EXPECT_EQ(detailLevel != 1, c.detail) << c.layout.name << " key " << c.key;
+        EXPECT_EQ(matrixMode, c.matrix) << c.layout.name << " key " << c.key;
+    }
+}
+
+TEST_F(KeyCallbackTest, PlusAndMinusAreFoundOnEachLayout)
+{
+    const struct Case {
+        const Layout& layout;
+        int plus;
+        bool plusNeedsShift;
+        int minus;
+    } cases[] = {
+        {kUS, GLFW_KEY_EQUAL, true, GLFW_KEY_MINUS},
+        {kFrench, GLFW_KEY_EQUAL, true, GLFW_KEY_6},
+        {kGerman, GLFW_KEY_RIGHT_BRACKET, false, GLFW_KEY_SLASH},
+    };
+    for (const Case& c : cases) {
+        FakeKeys keys;
+        keys.useLayout(c.layout.names());
+        keys.keys = {c.plus};
+        EXPECT_EQ(plusHeld(), !c.plusNeedsShift) << c.layout.name;
+        keys.keys = {c.plus, GLFW_KEY_LEFT_SHIFT};
+        EXPECT_TRUE(plusHeld()) << c.layout.name;
+        EXPECT_FALSE(minusHeld()) << c.layout.name;
+        keys.keys = {c.minus};
+        EXPECT_TRUE(minusHeld()) << c.layout.name;
+    }
+}

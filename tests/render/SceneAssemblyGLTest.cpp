@@ -16,6 +16,7 @@
 #include "tests/support/Capture.h"
 #include "tests/support/FakeKeys.h"
 #include "tests/support/SunPass.h"
+#include "tests/support/ShippedAssets.h"
 
 #include <GLFW/glfw3.h>
 
@@ -55,13 +56,7 @@ public:
 
 class SceneAssembly : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        Capture quiet;
-        loadTextures();
-        loadShaders();
-        loadModels();
-    }
+    static void SetUpTestSuite() { loadShippedAssets(); }
     void SetUp() override
     {
         objectRegistry.objects.clear();

@@ -13,6 +13,8 @@
 #include "scene/Light.h"
 #include "tests/scene/GrassFixtures.h"
 #include "tests/scene/GrassView.h"
+#include "tests/support/FakeKeys.h"
+#include "tests/support/TimingLines.h"
 
 #include <GLFW/glfw3.h>
 #include <epoxy/gl.h>
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <memory>
 #include <sstream>
+#include <set>
 
 using namespace grassfixture;
 
@@ -420,4 +423,32 @@ TEST_F(GrassTest, GroundMatrixFramesAreChosenAtTheFirstUpdateAndWhenTheirTimersP
     EXPECT_GT(grass->groundMatrixTimer, 200.0f - 1e-3f);
     EXPECT_GT(grass->groundGlowTimer, 200.0f - 1e-3f);
     glfwSetTime(saved);
+}
+
+TEST_F(GrassTest, KeysThreeAndFourPrintTheGroundsAndTheGrasssTimingLinesForEachView)
+{
+    const std::unique_ptr<Grass> grass = makeGrass({-20.0f, 20.0f, -20.0f, 20.0f}, *fullMaps);
+    GrassView view(kWidth, kHeight);
+    Camera camera = aimedCamera(kWidth, kHeight, vec3(0.0f, 40.0f, -45.0f), vec3(0.0f));
+    const std::string ground = "Ground::draw | reflectionMode: ", blades = "Grass::draw | reflectionMode: ";
+    struct Case {
+        std::set<int> held;
+        bool titleCards;
+        std::vector<std::string> lines;  // for the main view, then the mirrored view
+    } cases[] = {
+        {{GLFW_KEY_3, GLFW_KEY_4}, false, {ground + "0 | ", blades + "0 | ", ground + "1 | ", blades + "1 | "}},
+        {{GLFW_KEY_3}, false, {ground + "0 | ", ground + "1 | "}},
+        {{GLFW_KEY_4, GLFW_KEY_1}, false, {blades + "0 | ", blades + "1 | "}},
+        {{GLFW_KEY_3, GLFW_KEY_4}, true, {blades + "0 | ", blades + "1 | "}},  // no terrain under the cards
+        {{GLFW_KEY_2, GLFW_KEY_5}, false, {}},
+    };
+    FakeKeys keys;
+    for (const Case& c : cases) {
+        keys.keys = c.held;
+        grassPatternMode = c.titleCards;
+        Capture capture;
+        view.geometry(*grass, camera, false, false, false);
+        view.geometry(*grass, camera, false, true, false);
+        EXPECT_EQ(timingLines(capture.stdout_()), c.lines) << capture.stdout_();
+    }
 }

@@ -6,6 +6,7 @@
 #include "gl/ModelRegistry.h"
 #include "gl/ShaderRegistry.h"
 #include "gl/TextureRegistry.h"
+#include "tests/support/Capture.h"
 
 #include <cmath>
 #include <set>
@@ -27,6 +28,16 @@ inline void registerFromManifest(const std::set<std::string>& textures, const st
     for (const ModelRow& r : modelManifest())
         if (models.count(r.name))
             modelRegistry.add(r.path, r.name, shaderRegistry.get(r.program), r.pointModel);
+}
+
+// Every texture, program and model of the manifest, without their loading lines: what the
+// film's whole scene needs.
+inline void loadShippedAssets()
+{
+    Capture quiet;
+    loadTextures();
+    loadShaders();
+    loadModels();
 }
 
 // Puts the camera's eye at eye looking at `at`, and rebuilds it.
