@@ -1,5 +1,6 @@
 #include "content/SkyboxTextures.h"
 
+#include "content/DawnSea.h"
 #include "content/FilteredNoise.h"
 #include "content/Noise.h"
 #include "content/TgaWriter.h"
@@ -216,6 +217,11 @@ glm::vec3 skyColour(glm::vec3 direction, float texelAngle)
     const glm::vec3 sun = sunDirection();
 
     glm::vec3 colour = d.y >= 0.0f ? clearSky(d, sun) : lake(d, sun, texelAngle);
+    // Close below the horizon the lake runs on as the film's days show it past the end of the
+    // water; the steep views down, which the water covers in every other episode, are the
+    // title cards' sea at first light.
+    if (d.y < 0.0f)
+        colour = glm::mix(colour, dawnSeaColour(d, texelAngle), smoothstep(0.1f, 0.34f, -d.y));
     const float sunAngle = std::acos(glm::clamp(glm::dot(d, sun), -1.0f, 1.0f));
     colour = glm::mix(colour, SunLight * 1.4f, smoothstep(SunRadius + texelAngle, SunRadius - texelAngle, sunAngle));
 
