@@ -1,7 +1,8 @@
 #include "content/SkyboxTextures.h"
 
+#include "content/DawnSea.h"
+#include "content/FilteredNoise.h"
 #include "content/Noise.h"
-#include "content/Random.h"
 #include "content/TgaWriter.h"
 
 #include <glm/common.hpp>
@@ -37,37 +38,6 @@ float smoothstep(float edge0, float edge1, float x)
 {
     const float t = glm::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
     return t * t * (3.0f - 2.0f * t);
-}
-
-// Octaves of gradient noise summed with halving cells, each term given by `octave` from the
-// octave's noise, its weight (how far its cells stay above `footprint`, one texel in p's units:
-// finer octaves would only alias) and its amplitude; normalised by the amplitudes' sum.
-template <typename Octave>
-float octaveSum(glm::vec2 p, int octaves, uint32_t seed, float footprint, float gain, Octave octave)
-{
-    float sum = 0.0f;
-    float amplitude = 1.0f;
-    float total = 0.0f;
-    float cell = 1.0f;
-    for (int i = 0; i < octaves; ++i) {
-        const float weight = glm::clamp(cell / footprint - 1.0f, 0.0f, 1.0f);
-        const uint32_t octaveSeed = hash32(seed + 0x9e3779b9u * uint32_t(i + 1));
-        sum += octave(p, octaveSeed, weight, amplitude);
-        total += amplitude;
-        amplitude *= gain;
-        cell *= 0.5f;
-        p *= 2.0f;
-    }
-    return sum / total;
-}
-
-// fBm of gradient noise whose octaves fade out as their cells shrink toward the footprint.
-// Normalised like Noise.h's fbm.
-float filteredFbm(glm::vec2 p, int octaves, uint32_t seed, float footprint, float gain = 0.5f)
-{
-    return octaveSum(p, octaves, seed, footprint, gain, [](glm::vec2 q, uint32_t s, float weight, float amplitude) {
-        return weight > 0.0f ? amplitude * weight * gradientNoise(q, s) : 0.0f;
-    });
 }
 
 // Billowy noise: folded gradient noise, rounded lumps meeting in sharp creases, like the
@@ -247,6 +217,11 @@ glm::vec3 skyColour(glm::vec3 direction, float texelAngle)
     const glm::vec3 sun = sunDirection();
 
     glm::vec3 colour = d.y >= 0.0f ? clearSky(d, sun) : lake(d, sun, texelAngle);
+    // Close below the horizon the lake runs on as the film's days show it past the end of the
+    // water; the steep views down, which the water covers in every other episode, are the
+    // title cards' sea at first light.
+    if (d.y < 0.0f)
+        colour = glm::mix(colour, dawnSeaColour(d, texelAngle), smoothstep(0.1f, 0.34f, -d.y));
     const float sunAngle = std::acos(glm::clamp(glm::dot(d, sun), -1.0f, 1.0f));
     colour = glm::mix(colour, SunLight * 1.4f, smoothstep(SunRadius + texelAngle, SunRadius - texelAngle, sunAngle));
 

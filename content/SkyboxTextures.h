@@ -1,6 +1,8 @@
 #pragma once
 // The afternoon sky the skybox shows, under textures/skyboxgood/: one continuous function of
 // direction (y up) painted into the six cube-map faces, so the faces meet without seams.
+// Below the horizon the lake runs on a little way; steeper down lies the title cards' sea at
+// first light (DawnSea.h).
 #include "content/CubeFace.h"
 #include "content/ImageWriter.h"
 

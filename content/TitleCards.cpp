@@ -58,10 +58,19 @@ uint8_t toByte(float v)
 
 glm::vec2 titleViewOf(glm::vec3 world)
 {
+    return titleViewAlong(world - titleFrame().eye);
+}
+
+glm::vec2 titleViewAlong(glm::vec3 direction)
+{
     const Frame& f = titleFrame();
-    const glm::vec3 v = world - f.eye;
-    const float depth = glm::dot(v, f.forward);
-    return glm::vec2(glm::dot(v, f.right), glm::dot(v, f.up)) / (depth * HalfFovTangent);
+    const float depth = glm::dot(direction, f.forward);
+    return glm::vec2(glm::dot(direction, f.right), glm::dot(direction, f.up)) / (depth * HalfFovTangent);
+}
+
+glm::vec3 titleViewDirection()
+{
+    return titleFrame().forward;
 }
 
 glm::vec3 titleGroundAt(glm::vec2 view)

@@ -20,6 +20,11 @@
 // tan(30 degrees), so y is the normalised device y and x the device x times the aspect ratio.
 // For points in front of the camera.
 glm::vec2 titleViewOf(glm::vec3 world);
+// Where a direction from the title camera's eye appears, in the same units; for directions
+// that point into the half space in front of the camera.
+glm::vec2 titleViewAlong(glm::vec3 direction);
+// The title camera's line of sight (unit length): the centre of the view.
+glm::vec3 titleViewDirection();
 // The inverse on the ground: the point at height 0 seen at `view`.
 glm::vec3 titleGroundAt(glm::vec2 view);
 

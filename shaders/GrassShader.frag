@@ -20,6 +20,7 @@ uniform float diffuseCoefficient;
 uniform float specularCoefficient;
 uniform float specularHardness;
 uniform bool shadowMode;
+uniform bool intro;
 uniform bool matrixMode;
 uniform vec2 matrixScale;  // glyph texture widths across a blade, heights along it
 uniform float matrixGlowAmount;
@@ -29,6 +30,11 @@ layout(location = 0) out vec4 outPosition;
 layout(location = 1) out vec4 outDiffuse;
 layout(location = 2) out vec4 outSpecular;
 layout(location = 3) out vec4 outNormal;
+
+// The title cards' blades: pale straw gold, and lit more strongly than the field's (whose
+// material gives a diffuse share of 0.2); the normal target holds floats, so above 1 is kept.
+const vec3 kTitleGold = vec3(1.0, 0.9, 0.66);
+const float kTitleDiffuse = 1.15;
 
 // The diffuse texture is uploaded as sRGB; its samples are turned back into the stored values,
 // which is what the other objects write into the G-buffer.
@@ -73,8 +79,18 @@ void main()
     vec3 n = gl_FrontFacing ? bladeNormal : -bladeNormal;
     n = normalize(n + bladeSide * (2.0 * bladeUv.x - 1.0) * 0.6 + vec3(0.0, 0.9, 0.0));
 
+    // The title cards stand over a dim sea at first light and must be the brightest thing on
+    // screen: their blades turn pale gold toward the tips, turn further up to the light, so
+    // that the letters read as even strokes rather than glitter, and take the sun fully.
+    float diffuse = diffuseCoefficient;
+    if (intro) {
+        colour = mix(colour, kTitleGold * mix(0.85, 1.05, bladeShade), 0.6 + 0.35 * bladeUv.y);
+        n = normalize(n + vec3(0.0, 1.2, 0.0));
+        diffuse = kTitleDiffuse;
+    }
+
     outPosition = vec4(worldPosition, 1.0);
-    outNormal = vec4(n, diffuseCoefficient);
+    outNormal = vec4(n, diffuse);
     outSpecular = vec4(vec3(specularCoefficient) * bladeUv.y, clamp(specularHardness / 255.0, 0.0, 1.0));
     outDiffuse = vec4(colour, ambientCoefficient);
 

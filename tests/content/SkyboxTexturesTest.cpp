@@ -138,7 +138,9 @@ TEST(ContentSkybox, ZenithIsDeepBlueOverAPaleHorizonAndAMutedLake)
     };
     const glm::vec3 zenith = skyColour({0.0f, 1.0f, 0.0f}, texelAngle);
     const glm::vec3 horizon = aroundAt(0.005f);
-    const glm::vec3 lake = aroundAt(-0.5f);
+    // The lake close below the horizon, where the film's days see it; the steep views down
+    // belong to the sea of the title cards (DawnSeaTest).
+    const glm::vec3 lake = aroundAt(-0.06f);
 
     EXPECT_GT(zenith.b, zenith.r + 0.3f) << "a deep blue zenith";
     EXPECT_GT(horizon.r + horizon.g + horizon.b, zenith.r + zenith.g + zenith.b + 0.5f) << "pale haze";
@@ -182,7 +184,7 @@ TEST_F(ContentSkyboxFiles, FilesHoldBlueSkyAboveTheHorizonAsBgr)
 {
     // Straight up (+Y face centre) the blue byte, stored first, beats the red one stored last;
     // on the side faces the first row (t = 0) looks up into blue sky, the last row down at the
-    // grey-green lake.
+    // sea below.
     TgaImage top;
     ASSERT_TRUE(readTga(facePath(int(CubeFace::PositiveY)), top));
     const uint8_t* zenith = &top.pixels[(size_t(256) * 512 + 256) * 3];

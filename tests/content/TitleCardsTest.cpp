@@ -166,6 +166,10 @@ TEST_F(TitleCards, TitleViewIsTheEngineCamerasView)
             EXPECT_NEAR(back.x, x, 1e-3f);
             EXPECT_NEAR(back.z, z, 1e-3f);
         }
+    // Its line of sight is the camera's, from the eye to the target.
+    const vec3 sight = normalize(camera.target - camera.eye);
+    EXPECT_NEAR(glm::dot(titleViewDirection(), glm::vec3(sight.x, sight.y, sight.z)), 1.0f, 1e-6f);
+    EXPECT_NEAR(glm::length(titleViewAlong(titleViewDirection())), 0.0f, 1e-6f);
 }
 
 TEST_F(TitleCards, EachCardReadsUprightAndCentredFromTheTitleCamera)

@@ -12,6 +12,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -169,6 +170,35 @@ TEST_F(GrassLook, TitleCardStandsInItsPatternAndReadsLeftToRight)
     for (const vec4& p : view.positions().texels)
         grown += p.w > 0.5f ? 1 : 0;
     EXPECT_EQ(grown, 0);
+}
+
+TEST_F(GrassLook, TitleCardsAreTheBrightestThingOverTheSeaBehindThem)
+{
+    // Each card over the sky's lower half, lit by the full sun: the words' blades, dark roots
+    // and all, must outshine every pixel of the sea, glow included, and the sea must show.
+    GrassView view(kWidth, kHeight);
+    view.addSky();
+    Camera camera = sceneCamera(kWidth, kHeight, vec3(0.0f, 114.0f, -85.15f), 0.0f, -1.033f);
+    grassPatternMode = true;
+    const auto luminance = [](const uint8_t* c) { return 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2]; };
+    for (int card = 0; card < 5; ++card) {
+        grassPatternIndex = card;
+        view.geometry(*grass, camera, false, false, false);
+        view.light(camera);
+        const Image total = view.target(GBuffer::Total);
+        if (card == 0)
+            saveTestImage("grass_title_card_over_the_sea", total);
+        const Image diffuse = view.target(GBuffer::Diffuse);
+        std::vector<float> blades, sea;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                (isBlade(diffuse.at(x, y)) ? blades : sea).push_back(luminance(total.at(x, y)));
+        ASSERT_GT(blades.size(), size_t(kWidth * kHeight / 100)) << "card " << card + 1;
+        std::sort(blades.begin(), blades.end());
+        std::sort(sea.begin(), sea.end());
+        EXPECT_GT(blades[blades.size() / 2], sea.back()) << "card " << card + 1;
+        EXPECT_GT(sea[sea.size() / 2], 0.12f * 255.0f) << "card " << card + 1 << ": the sea shows";
+    }
 }
 
 TEST_F(GrassLook, FieldFromAboveTheLake)
