@@ -460,6 +460,8 @@ TEST_F(TimelineTest, BurningFlocksGlideIntoTheirHullsAndOutOverAboutASecond)
         EXPECT_NEAR(settledAt - startedAt, 1.0f, 2.0f * frame) << "over about a second";
         EXPECT_LE(largestStep, frame * 1.001f) << "no jump in one frame";
     }
+}
+
 namespace {
 
 // The spline editor inside the frame's updates, on a spline whose markers are shown and whose
