@@ -34,7 +34,7 @@ out vec4 color;
 
 // The film's sun stands high toward here.
 const vec3 TO_SUN = vec3(-0.4, 0.7, 0.5) / 0.9487;
-const vec3 FEATHERS = vec3(0.2, 0.16, 0.12);
+const vec3 FEATHERS = vec3(0.13, 0.105, 0.085);
 
 // Samplers may only be indexed uniformly, so each frame has its own lookup.
 vec4 fireFrame(int k, vec2 uv)
@@ -79,20 +79,24 @@ void main()
             float heart = smoothstep(0.5, 1.0, flame.a);
             if (heart <= 0.0)
                 discard;
-            color = vec4(flame.rgb * 0.6, heart);
+            color = vec4(flame.rgb * 0.45, heart);
             return;
         }
-        // The thin fringe is dropped rather than blended, since it would hide the flames behind.
-        if (flame.a < 0.15)
+        // The thin fringe is dropped rather than blended, since it would hide the flames behind,
+        // and the cool outer flame thins out, so that the dark shows between neighbours.
+        if (flame.a < 0.2)
             discard;
-        color = vec4(flame.rgb, min(flame.a * 1.1, 1.0));
+        color = vec4(flame.rgb, smoothstep(0.2, 0.65, flame.a));
         return;
     }
 
     if (birdMode == 1u) {
-        // The burning body glows from within; in the bloom only faintly.
-        vec3 ember = mix(vec3(1.0, 0.45, 0.08), vec3(1.0, 0.85, 0.4), surface.w);
-        color = vec4(glowPass ? ember * 0.25 : ember, 1.0);
+        // A burning bird is charred dark red, its wing tips glowing: the flames stay the brightest
+        // thing in the flock, and the dark bodies part them. It adds nothing to the bloom.
+        if (glowPass)
+            discard;
+        vec3 ember = mix(vec3(0.12, 0.035, 0.015), vec3(0.85, 0.32, 0.06), surface.w * surface.w);
+        color = vec4(ember, 1.0);
         return;
     }
 

@@ -41,7 +41,7 @@ const float CROWD_MIN_KEPT = 1.0 / 16.0;
 // Wing spans on screen, in the view's height from -1 to 1: above the first a bird shows its whole
 // shape; a smaller one is a chevron (wing tips, chest and tail), grown to the second so that it
 // never falls between pixels.
-const float SILHOUETTE_SPAN = 0.1;
+const float SILHOUETTE_SPAN = 0.05;
 const float DOT_SPAN = 0.01;
 
 // Lengths of the silhouette in wing spans.
@@ -123,10 +123,8 @@ void main()
     // as the downstroke starts, trailing down as the wing rises, when it also folds back.
     float phase = bird.w - 1.0;
     float beat = sin(phase);
-    float rising = max(cos(phase), 0.0);
     float arm = 0.7 * beat;
-    float hand = 0.95 * sin(phase - 0.7);
-    float cosArm = cos(arm), sinArm = sin(arm), cosHand = cos(hand), sinHand = sin(hand);
+    float cosArm = cos(arm), sinArm = sin(arm);
 
     // Span on screen as a share of the view's height: the projection's y row is as long as the
     // cotangent of half the field of view.
@@ -157,6 +155,9 @@ void main()
     int first = chevron ? SILHOUETTE_COUNT : 0;
     if (first < SILHOUETTE_COUNT) {
         float s = 2.0 * SPAN * size;  // one wing span
+        float rising = max(cos(phase), 0.0);
+        float hand = 0.95 * sin(phase - 0.7);
+        float cosHand = cos(hand), sinHand = sin(hand);
         float armLength = ARM * s;
         float handLength = HAND * (1.0 - 0.25 * rising) * s;
         float tipSweep = -0.1 * rising * s;
@@ -202,9 +203,9 @@ void main()
         vec3 side = cross(vec3(0.0, 1.0, 0.0), toCamera);
         side = length(side) > 1e-3 ? normalize(side) : vec3(1.0, 0.0, 0.0);
         vec3 rise = normalize(vec3(0.0, 1.0, 0.0) - forward * 0.6);
-        float width = 0.5 * size;
-        float height = 1.0 * size;
-        vec3 base = centre - rise * 0.2 * size;
+        float width = 0.34 * size;
+        float height = 0.72 * size;
+        vec3 base = centre - rise * 0.15 * size;
         partAndFire = fire + 1;
         emit(base - side * width * 0.5, vec4(0.0, 0.0, 0.0, 1.0));
         emit(base + side * width * 0.5, vec4(1.0, 0.0, 0.0, 1.0));
