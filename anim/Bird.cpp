@@ -233,6 +233,9 @@ void Bird::draw(const Camera* camera, bool inMatrixMode, bool reflectionMode, bo
     shader->setUniform("birdMode", birdMode);
     shader->setUniform("shadowMode", shadowMode);
     shader->setUniform("crowded", count >= kCrowdedFlock);
+    // The feathers catch the light of the sun the timeline has set.
+    shader->setUniform("sunColor", objectRegistry.sunColor * objectRegistry.sunIntensity);
+    shader->setUniform("glowPass", glowPass);
 
     glBindBuffer(GL_ARRAY_BUFFER, buffers[readIndex]);
     enableAttributes(kDrawAttributes);

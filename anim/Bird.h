@@ -54,6 +54,9 @@ public:
     float windingFactor;
     uint32_t birdMode;
     int32_t count;
+    // Set by the bloom while it draws the burning flocks into its bright image: only the flames'
+    // hot hearts and a faint body glow, so that the glow does not merge a flock into one mass.
+    bool glowPass = false;
 
 private:
     // The mode the last update ran with, to notice the change.

@@ -106,9 +106,12 @@ void Bloom::drawGlowingObjects(const Camera& camera)
         flocks.front()->shader->use();
         for (SceneObject* o : flocks) {
             // Only burning flocks glow.
-            const auto* flock = dynamic_cast<const Bird*>(o);
-            if (o->visible && o->active && flock && flock->birdMode == 1)
+            auto* flock = dynamic_cast<Bird*>(o);
+            if (o->visible && o->active && flock && flock->birdMode == 1) {
+                flock->glowPass = true;
                 o->draw(&camera, false, false, false);
+                flock->glowPass = false;
+            }
         }
         glUseProgram(0);
     }

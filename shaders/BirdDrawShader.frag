@@ -1,12 +1,11 @@
 #version 420 core
-// Birds are dark silhouettes; burning birds glow and carry their flame; in the matrix look
-// they become green glyph birds. Nothing shows below the water line.
+// Birds are dark grey-brown, their feathers lit a little by the sky and the sun; burning birds
+// glow and carry their flame; in the matrix look they become green glyph birds. Nothing shows
+// below the water line.
 
 in vec3 worldPosition;
-in vec2 flameUv;
-in float shade;
-flat in int part;
-flat in int fireIndex;
+in vec4 surface;  // body and wings: normal and glow; flame: texture coordinates
+flat in int partAndFire;
 
 uniform sampler2D fireTexture0;
 uniform sampler2D fireTexture1;
@@ -27,8 +26,15 @@ uniform float matrixScale;
 uniform float waterHeight;
 uniform uint birdMode;
 uniform bool shadowMode;
+uniform vec3 gCameraPos;
+uniform vec3 sunColor;  // the sun's colour times its intensity
+uniform bool glowPass;  // drawing what the bloom spreads: only the hottest fire
 
 out vec4 color;
+
+// The film's sun stands high toward here.
+const vec3 TO_SUN = vec3(-0.4, 0.7, 0.5) / 0.9487;
+const vec3 FEATHERS = vec3(0.13, 0.105, 0.085);
 
 // Samplers may only be indexed uniformly, so each frame has its own lookup.
 vec4 fireFrame(int k, vec2 uv)
@@ -66,18 +72,41 @@ void main()
         return;
     }
 
-    if (part == 1) {
-        vec4 flame = fireFrame(fireIndex, flameUv);
-        if (flame.a < 0.05)
+    if ((partAndFire & 1) == 1) {
+        vec4 flame = fireFrame(partAndFire >> 1, surface.xy);
+        if (glowPass) {
+            // Only the flame's hot heart glows, so that neighbouring flames stay apart in the bloom.
+            float heart = smoothstep(0.5, 1.0, flame.a);
+            if (heart <= 0.0)
+                discard;
+            color = vec4(flame.rgb * 0.45, heart);
+            return;
+        }
+        // The thin fringe is dropped rather than blended, since it would hide the flames behind,
+        // and the cool outer flame thins out, so that the dark shows between neighbours.
+        if (flame.a < 0.2)
             discard;
-        color = flame;
+        color = vec4(flame.rgb, smoothstep(0.2, 0.65, flame.a));
         return;
     }
 
     if (birdMode == 1u) {
-        // The burning body glows from within.
-        color = vec4(mix(vec3(1.0, 0.45, 0.08), vec3(1.0, 0.85, 0.4), shade), 1.0);
+        // A burning bird is charred dark red, its wing tips glowing: the flames stay the brightest
+        // thing in the flock, and the dark bodies part them. It adds nothing to the bloom.
+        if (glowPass)
+            discard;
+        vec3 ember = mix(vec3(0.12, 0.035, 0.015), vec3(0.85, 0.32, 0.06), surface.w * surface.w);
+        color = vec4(ember, 1.0);
         return;
     }
-    color = vec4(vec3(0.035, 0.032, 0.03) + vec3(0.06, 0.055, 0.05) * shade, 1.0);
+
+    // Lit from both sides: the side the camera sees. The sky lights from above and, weaker, the
+    // land from below; both fade with the sun, and a floor keeps a night bird from flat black.
+    vec3 n = normalize(surface.xyz);
+    if (dot(n, gCameraPos - worldPosition) < 0.0)
+        n = -n;
+    float daylight = clamp(dot(sunColor, vec3(0.3, 0.5, 0.2)), 0.0, 1.0);
+    vec3 sky = mix(vec3(0.3, 0.27, 0.21), vec3(0.5, 0.56, 0.65), 0.5 + 0.5 * n.y) * (0.2 + 0.8 * daylight);
+    vec3 light = sky + sunColor * max(dot(n, TO_SUN), 0.0);
+    color = vec4(FEATHERS * light + vec3(0.018, 0.016, 0.014), 1.0);
 }

@@ -70,6 +70,89 @@ protected:
                                       3.0f);
     }
 
+    // A flock of one bird at `at`, flying along +x with its wings at the given phase (the
+    // record's w, 1 to 1 + 2 pi): one update makes the capture count, then the record is set.
+    std::unique_ptr<Bird> oneBird(const vec3& at, float phase, int birdMode = 0)
+    {
+        auto bird = flock("Line", 1, birdMode, 0.5f);
+        updateAndCount(*bird, 0.1f);
+        std::vector<BirdState> record = startRecords(1, 0.5f, 0.0f);
+        record[0].position = vec4(at, phase);
+        record[0].direction = vec3(1.0f, 0.0f, 0.0f);
+        record[0].corridorDirection = vec3(0.5f, 0.0f, 0.0f);
+        glBindBuffer(GL_ARRAY_BUFFER, bird->buffers[bird->readIndex]);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(BirdState), record.data());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return bird;
+    }
+
+    // The bird drawn over a sky-blue target in full sunlight by a camera `distance` away that
+    // looks along yaw and pitch onto it.
+    Image drawFrom(Bird& bird, const vec3& at, float yaw, float pitch, float distance, int size)
+    {
+        objectRegistry.sunColor = vec3(1.0f);
+        objectRegistry.sunIntensity = 1.0f;
+        Camera camera(40.0f, 1.0f, 0.1f, 1000.0f, Camera::Ordinary, nullptr);
+        camera.yaw = yaw;
+        camera.pitch = pitch;
+        camera.update();
+        camera.target = at - camera.direction * (distance - 1.0f);
+        camera.dirty = true;
+        camera.update();
+        OffscreenTarget target(size, size);
+        target.bindAndClear(kSky[0], kSky[1], kSky[2], 1.0f);
+        glEnable(GL_DEPTH_TEST);
+        shaderRegistry.get("BirdDrawShader")->use();
+        bird.draw(&camera, false, false, false);
+        const Image image = target.read();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        objectRegistry.sunColor = vec3(0.0f);
+        objectRegistry.sunIntensity = 0.0f;
+        return image;
+    }
+    // Almost straight down: the flight runs across the picture, the span up and down it.
+    Image drawFromAbove(Bird& bird, const vec3& at, float distance, int size)
+    {
+        return drawFrom(bird, at, 0.0f, -1.5f, distance, size);
+    }
+
+    static constexpr float kSky[3] = {0.55f, 0.7f, 0.9f};
+
+    // Pixels that differ from the cleared sky.
+    static bool covered(const Image& image, int x, int y)
+    {
+        const uint8_t* p = image.at(x, y);
+        return std::abs(int(p[2]) - int(kSky[2] * 255.0f)) > 12 || std::abs(int(p[0]) - int(kSky[0] * 255.0f)) > 12;
+    }
+
+    // Where the bird covers the picture, and how many pixels.
+    struct Extent {
+        int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1, count = 0;
+    };
+    static Extent coveredExtent(const Image& image)
+    {
+        Extent e;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                if (covered(image, x, y)) {
+                    e.left = std::min(e.left, x), e.right = std::max(e.right, x);
+                    e.top = std::min(e.top, y), e.bottom = std::max(e.bottom, y);
+                    ++e.count;
+                }
+        return e;
+    }
+
+    // The bird at eight phases through one wing beat, seen from above.
+    std::vector<Extent> throughTheBeat(const vec3& at, float distance, int size)
+    {
+        std::vector<Extent> extents;
+        for (int k = 0; k < 8; ++k) {
+            auto bird = oneBird(at, 1.0f + float(k) * 0.785f);
+            extents.push_back(coveredExtent(drawFromAbove(*bird, at, distance, size)));
+        }
+        return extents;
+    }
+
     // Points the update pass processed, counted by the GL.
     GLuint updateAndCount(Bird& bird, float dt)
     {
@@ -346,4 +429,105 @@ TEST_F(BirdTest, TheMatrixFlockBreaksUpFromTheMomentItsModeChanges)
         updateAndCount(*bird, 0.01f);
         EXPECT_GT(farthestFromLine(*bird), 3.0f) << "broken apart two seconds after the switch at " << switchedAt;
     }
+}
+
+TEST_F(BirdTest, ANearBirdShowsABodyWingsAndATailLitByTheSun)
+{
+    // Wings level (phase 1: no beat), seen from above, 5 units away: about 90 pixels of span.
+    const vec3 at(40.0f, 30.0f, 0.0f);
+    auto bird = oneBird(at, 1.0f);
+    const Image image = drawFromAbove(*bird, at, 1.3f, 192);
+    saveTestImage("bird_near_above", image);
+
+    // Columns run along the flight, rows across it; per column the covered rows.
+    int coveredCount = 0, left = image.width, right = -1, top = image.height, bottom = -1;
+    std::vector<int> rowsPerColumn(size_t(image.width), 0);
+    long red = 0, green = 0, blue = 0;
+    int darkest = 255;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (covered(image, x, y)) {
+                const uint8_t* p = image.at(x, y);
+                ++coveredCount;
+                ++rowsPerColumn[size_t(x)];
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                red += p[0], green += p[1], blue += p[2];
+                darkest = std::min(darkest, std::max({int(p[0]), int(p[1]), int(p[2])}));
+            }
+    ASSERT_GT(coveredCount, 400) << "a near bird fills an area, not a line";
+    const int span = bottom - top + 1, length = right - left + 1;
+    EXPECT_GT(span, 70);
+    EXPECT_GT(span, length * 1.2) << "wider across its wings than long";
+    EXPECT_LT(coveredCount, span * length / 2) << "a bird's outline, not a filled box";
+
+    // Lit grey-brown feathers: never black, red over green over blue, still dark against the sky.
+    EXPECT_GT(darkest, 20) << "no pixel of the bird is black";
+    EXPECT_GT(red, green);
+    EXPECT_GT(green, blue);
+    EXPECT_LT(red / coveredCount, 140);
+
+    // Along the flight the body runs past the wings: the head ahead of their leading edge, the
+    // fanned tail behind their trailing edge and wider than the neck.
+    const int middle = (top + bottom) / 2;
+    const auto extentOfRow = [&](int y, int& first, int& last) {
+        first = image.width, last = -1;
+        for (int x = 0; x < image.width; ++x)
+            if (covered(image, x, y))
+                first = std::min(first, x), last = std::max(last, x);
+    };
+    int bodyFirst = 0, bodyLast = 0, wingFirst = 0, wingLast = 0;
+    extentOfRow(middle, bodyFirst, bodyLast);
+    extentOfRow(top + span / 4, wingFirst, wingLast);
+    ASSERT_LE(wingFirst, wingLast) << "the wing at half its length";
+    // The camera's right is the world's -x: the bird flies to the left of the picture.
+    EXPECT_GT(wingFirst - bodyFirst, 8) << "the head ahead of the wing";
+    EXPECT_GT(bodyLast - wingLast, 8) << "the tail behind the wing";
+    EXPECT_GT(rowsPerColumn[size_t(right - 2)], 2 * rowsPerColumn[size_t(left + 2)]) << "a fanned tail, a pointed head";
+}
+
+TEST_F(BirdTest, TheWingsBeatAndBendAtTheWrist)
+{
+    // Seen from above, a raised or lowered wing is foreshortened: the span shrinks and grows
+    // again through the beat.
+    const vec3 at(40.0f, 30.0f, 0.0f);
+    std::vector<int> spans;
+    for (const Extent& e : throughTheBeat(at, 3.0f, 192))
+        spans.push_back(e.bottom - e.top + 1);
+    const int widest = *std::max_element(spans.begin(), spans.end());
+    EXPECT_LT(*std::min_element(spans.begin(), spans.end()), widest * 0.85) << "the wings beat";
+
+    // Seen head-on as the arms pass level (phase 1), the hands still trail below them.
+    auto bird = oneBird(at, 1.0f);
+    const Image front = drawFrom(*bird, at, -1.5707963f, 0.0f, 3.0f, 192);
+    saveTestImage("bird_near_front", front);
+    const int left = coveredExtent(front).left, right = coveredExtent(front).right;
+    ASSERT_GT(right - left, 40);
+    const auto highestRow = [&](int x) {
+        for (int y = 0; y < front.height; ++y)
+            if (covered(front, x, y))
+                return y;
+        return -1;
+    };
+    const int halfSpan = (right - left) / 2;
+    for (int x : {left + 1, right - 1}) {
+        const int arm = highestRow((left + right) / 2 + (x < (left + right) / 2 ? -1 : 1) * halfSpan / 3);
+        ASSERT_GE(arm, 0);
+        EXPECT_GT(highestRow(x), arm + halfSpan / 8) << "the wing bends down at the wrist, column " << x;
+    }
+}
+
+TEST_F(BirdTest, AFarBirdIsASmallDotThatFlickersWithItsWings)
+{
+    // 400 units off the bird's whole shape would fall between pixels: it stays a dot of a few
+    // pixels in every phase, whose size changes with the beat.
+    const vec3 at(40.0f, 30.0f, 0.0f);
+    std::vector<int> sizes;
+    for (const Extent& e : throughTheBeat(at, 400.0f, 512))
+        sizes.push_back(e.count);
+    for (int count : sizes) {
+        EXPECT_GE(count, 1) << "never gone between the pixels";
+        EXPECT_LE(count, 16) << "a dot, not a shape";
+    }
+    EXPECT_GT(*std::max_element(sizes.begin(), sizes.end()), *std::min_element(sizes.begin(), sizes.end()));
 }
