@@ -24,8 +24,11 @@ const glm::vec3 CloudLit(1.0f, 0.985f, 0.955f);
 const glm::vec3 CloudShade(0.50f, 0.56f, 0.68f);
 const glm::vec3 FarHills(0.55f, 0.64f, 0.74f);
 const glm::vec3 NearHills(0.36f, 0.47f, 0.48f);
-const glm::vec3 LakeNear(0.50f, 0.59f, 0.62f);
-const glm::vec3 LakeDeep(0.27f, 0.35f, 0.37f);
+// The water's own look in the engine: its colour, the share it reflects looking straight
+// down and the tint of its body.
+const glm::vec3 WaterColour(0.8f, 0.85f, 0.9f);
+constexpr float WaterReflectanceDown = 0.35f;
+const glm::vec3 WaterDepthTint(0.22f, 0.34f, 0.38f);
 
 // Angular radius of the sun disc, in radians: about four times the real sun's, which reads
 // better on screen.
@@ -187,11 +190,20 @@ glm::vec3 horizon(glm::vec3 d, glm::vec3 background, float texelAngle)
     return colour;
 }
 
+// Below the horizon the sky faces show the lake running on past the end of the water: as the
+// engine's water does, it mirrors the sky above (softened, as the ripples soften the real
+// reflection), darker where the view looks down into it and tinted by the water colour, so that
+// the far water of the scene and the sky's water meet without a seam at any camera height.
 glm::vec3 lake(glm::vec3 d, glm::vec3 sun, float texelAngle)
 {
     const float below = std::max(-d.y, 0.0f);
-    glm::vec3 colour = glm::mix(Haze, LakeNear, smoothstep(0.0f, 0.015f, below));
-    colour = glm::mix(colour, LakeDeep, smoothstep(0.02f, 0.6f, below));
+    const glm::vec3 up(d.x, below, d.z);
+    glm::vec3 colour = clearSky(up, sun);
+    const CloudSample cloud = clouds(up, sun, texelAngle * 6.0f);
+    colour = glm::mix(colour, cloud.colour, cloud.alpha);
+    colour = horizon(up, colour, texelAngle * 2.0f);
+    const float fresnel = WaterReflectanceDown + (1.0f - WaterReflectanceDown) * std::pow(1.0f - below, 5.0f);
+    colour *= glm::mix(WaterDepthTint, glm::vec3(1.0f), fresnel) * WaterColour;
     // Long ripples on the water plane y = -1, stretched across the view by perspective.
     const float depth = std::max(below, 0.01f);
     const glm::vec2 onWater = glm::vec2(d.x, d.z) / depth;

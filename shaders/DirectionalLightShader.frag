@@ -70,6 +70,22 @@ float shadowFactor(vec3 worldPosition, vec3 n, vec3 toSun)
     return sum / 9.0;
 }
 
+// The sky under the sun's colour. A warm sun (golden hour, sunset) warms the clouds and the haze
+// fully but the blue of the open sky only in part: multiplied through, an orange sun would turn
+// the blue sky olive. A white or a blue sun tints everything alike.
+vec3 skyUnderSun(vec3 sky)
+{
+    float strength = max(max(lightColor.r, lightColor.g), lightColor.b);
+    vec3 tint = lightColor;
+    if (strength > 0.0) {
+        vec3 hue = lightColor / strength;
+        float warmth = clamp(hue.r - hue.b, 0.0, 1.0);
+        float blueness = clamp((sky.b - sky.r) * 2.5, 0.0, 1.0);
+        tint = strength * mix(hue, vec3(1.0), 0.7 * warmth * blueness);
+    }
+    return sky * max(tint, vec3(0.06, 0.08, 0.16));
+}
+
 void main()
 {
     // The G-buffer is read texel for texel: the pass covers it at its own size, and filtering
@@ -84,7 +100,7 @@ void main()
         // horizon still reads. The lake (at its surface, w = 1) shows the mirrored view's image,
         // which that view's own light pass has lit already: it passes as it is.
         bool sky = position.w < 0.5;
-        total = vec4(sky ? albedo.rgb * max(lightColor, vec3(0.06, 0.08, 0.16)) : albedo.rgb, 1.0);
+        total = vec4(sky ? skyUnderSun(albedo.rgb) : albedo.rgb, 1.0);
         return;
     }
     vec4 specular = texelFetch(specularTexture, texel, 0);

@@ -124,7 +124,7 @@ TEST(ContentSkybox, FacesMeetWithoutSeams)
     EXPECT_GT(seams(flipped).meanAcross, stats.meanAcross * 3.0f);
 }
 
-TEST(ContentSkybox, ZenithIsDeepBlueOverAPaleHorizonAndAMutedLake)
+TEST(ContentSkybox, ZenithIsDeepBlueOverAPaleHorizonAndALakeThatMirrorsIt)
 {
     const float texelAngle = 2.0f / 512.0f;
     // All the way round at one elevation, so that single hills and clouds do not decide.
@@ -146,8 +146,12 @@ TEST(ContentSkybox, ZenithIsDeepBlueOverAPaleHorizonAndAMutedLake)
     EXPECT_GT(horizon.r + horizon.g + horizon.b, zenith.r + zenith.g + zenith.b + 0.5f) << "pale haze";
     EXPECT_LT(horizon.b - horizon.r, zenith.b - zenith.r);
     EXPECT_LT(lake.r + lake.g + lake.b, horizon.r + horizon.g + horizon.b) << "the lake is darker";
-    EXPECT_LT(glm::max(lake.r, glm::max(lake.g, lake.b)) - glm::min(lake.r, glm::min(lake.g, lake.b)), 0.15f)
-        << "and muted";
+    // The scene's water mirrors the sky above the horizon; the sky's water beyond it must too,
+    // or the two meet in a seam: the sky at the mirrored elevation, darkened, in its own hue.
+    const glm::vec3 mirrored = aroundAt(0.06f);
+    EXPECT_LT(lake.r + lake.g + lake.b, mirrored.r + mirrored.g + mirrored.b) << "darker than the sky it mirrors";
+    EXPECT_GT(lake.r + lake.g + lake.b, 0.6f * (mirrored.r + mirrored.g + mirrored.b)) << "but a mirror, at a glance";
+    EXPECT_GT(lake.b - lake.r, 0.5f * (mirrored.b - mirrored.r)) << "as blue as the sky above it";
 }
 
 TEST_F(ContentSkyboxFiles, SunIsTheBrightestTexelOnTheFaceTowardTheLight)

@@ -239,7 +239,13 @@ TEST(TextureGL, LoadFailuresAreReportedAndLeaveAnEmptyTextureWithItsParameters)
 
 TEST(TextureGL, HeightmapRegistersItsNormalTextureOnTheNextUnit)
 {
-    ASSERT_EQ(textureRegistry.textures.count("heightmapNormalTexture"), 0u);
+    // A test that loaded the shipped terrain before this one left its normals registered: they
+    // are set aside for this test and put back after it.
+    std::unique_ptr<Texture> shipped;
+    if (auto it = textureRegistry.textures.find("heightmapNormalTexture"); it != textureRegistry.textures.end()) {
+        shipped = std::move(it->second);
+        textureRegistry.textures.erase(it);
+    }
     TempDir dir;
     // 4 x 3 grey heights rising to the right.
     Image heights(4, 3, 1);
@@ -287,6 +293,8 @@ TEST(TextureGL, HeightmapRegistersItsNormalTextureOnTheNextUnit)
         EXPECT_EQ(readFloats(flat->id, GL_RGB, 3), (std::vector<float>{0.0f, 1.0f, 0.0f}));
         textureRegistry.textures.erase("heightmapNormalTexture");
     }
+    if (shipped)
+        textureRegistry.textures["heightmapNormalTexture"] = std::move(shipped);
 }
 
 TEST(TextureGL, MatrixTexturesCarryTheirOwnMipmapChain)

@@ -183,14 +183,19 @@ TEST(LakeLook, ShowsTheMirroredImageAsItIsUnderAnySunWhileTheSkyTakesTheSunsTint
     aim(scene.camera, vec3(6.0f, 7.0f, 38.0f), vec3(0.0f, 4.0f, 0.0f));
     // The mirrored view has had its light pass; a second one over the water would darken and
     // tint the reflection once more. The fire by the statue lights both views; it must add
-    // nothing to the water either. The sky's expected share of its colour is given per channel.
+    // nothing to the water either. The sky's expected share of its colour is given per channel:
+    // clouds and haze take the sun's colour as it is, the open blue sky keeps more of its blue
+    // under a warm sun (up to the second share), never more than the sun's strength.
     struct Sun {
         const char* name;
         vec3 color;
         float intensity;
         vec3 skyShare;
-    } suns[] = {{"dim blue night sun", vec3(0.0f, 0.0f, 0.8f), 0.3f, vec3(0.06f, 0.08f, 0.24f)},
-                {"orange dusk sun", vec3(1.0f, 0.7f, 0.0f), 0.8f, vec3(0.8f, 0.56f, 0.16f)}};
+        vec3 openSkyShare;
+    } suns[] = {{"dim blue night sun", vec3(0.0f, 0.0f, 0.8f), 0.3f, vec3(0.06f, 0.08f, 0.24f),
+                 vec3(0.06f, 0.08f, 0.24f)},
+                {"orange dusk sun", vec3(1.0f, 0.7f, 0.0f), 0.8f, vec3(0.8f, 0.56f, 0.16f),
+                 vec3(0.8f, 0.728f, 0.56f)}};
     for (const Sun& sun : suns) {
         SCOPED_TRACE(sun.name);
         scene.sun->color = sun.color;
@@ -204,7 +209,7 @@ TEST(LakeLook, ShowsTheMirroredImageAsItIsUnderAnySunWhileTheSkyTakesTheSunsTint
             const Image colour = readTexture(scene.main.textures[GBuffer::Diffuse]->id);
             const std::vector<float> positions = readTextureFloats(scene.main.textures[GBuffer::Position]->id);
             const std::vector<float> normals = readTextureFloats(scene.main.textures[GBuffer::Normal]->id);
-            int water = 0, waterChanged = 0, sky = 0, skyWrong = 0, brightened = 0;
+            int water = 0, waterChanged = 0, sky = 0, skyWrong = 0, skyKeptBlue = 0, brightened = 0;
             for (int y = 0; y < kHeight; ++y)
                 for (int x = 0; x < kWidth; ++x) {
                     const size_t i = (size_t(y) * kWidth + size_t(x)) * 4;
@@ -223,11 +228,14 @@ TEST(LakeLook, ShowsTheMirroredImageAsItIsUnderAnySunWhileTheSkyTakesTheSunsTint
                             ++waterChanged;
                             break;
                         }
-                        if (inSky && std::abs(shown - given * sun.skyShare[c]) > 1.5f) {
+                        const float least = given * std::min(sun.skyShare[c], sun.openSkyShare[c]);
+                        const float most = given * std::max(sun.skyShare[c], sun.openSkyShare[c]);
+                        if (inSky && (shown < least - 1.5f || shown > most + 1.5f)) {
                             ++skyWrong;
                             break;
                         }
                     }
+                    skyKeptBlue += inSky && lit[fireLit].at(x, y)[2] > colour.at(x, y)[2] * sun.skyShare[2] + 8.0f;
                     water += onWater;
                     sky += inSky;
                 }
@@ -235,6 +243,10 @@ TEST(LakeLook, ShowsTheMirroredImageAsItIsUnderAnySunWhileTheSkyTakesTheSunsTint
             EXPECT_EQ(waterChanged, 0) << "the reflection reaches the picture as the mirrored view lit it";
             EXPECT_GT(sky, kWidth * kHeight / 4);
             EXPECT_EQ(skyWrong, 0) << "the sky takes the sun's colour";
+            if (sun.color.x > 0.5f)
+                EXPECT_GT(skyKeptBlue, sky / 4) << "the open sky stays blue under a warm sun, not olive";
+            else
+                EXPECT_EQ(skyKeptBlue, 0);
             if (fireLit)
                 EXPECT_GT(brightened, 100) << "the fire does shine, on the statue";
         }
