@@ -194,6 +194,8 @@ void main()
             if (((STRIP_ENDS >> uint(i)) & 1u) != 0u)
                 EndPrimitive();
         }
+        // The spindle's strip ends here, or it would run on into the flame's.
+        EndPrimitive();
     }
 
     if (burning) {

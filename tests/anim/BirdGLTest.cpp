@@ -531,3 +531,24 @@ TEST_F(BirdTest, AFarBirdIsASmallDotThatFlickersWithItsWings)
     }
     EXPECT_GT(*std::max_element(sizes.begin(), sizes.end()), *std::min_element(sizes.begin(), sizes.end()));
 }
+
+TEST_F(BirdTest, ANearBurningBirdsFlameAddsOnlyItsOwnTwoTriangles)
+{
+    // Strips that are not ended run on into the next one: the body's last strip joined to the
+    // flame's would draw slivers of flame between them.
+    const vec3 at(40.0f, 30.0f, 0.0f);
+    const auto primitivesDrawn = [&](int birdMode) {
+        auto bird = oneBird(at, 1.0f, birdMode);
+        GLuint query = 0, generated = 0;
+        glGenQueries(1, &query);
+        glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+        drawFrom(*bird, at, 0.4f, -0.3f, 1.3f, 192);
+        glEndQuery(GL_PRIMITIVES_GENERATED);
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &generated);
+        glDeleteQueries(1, &query);
+        return generated;
+    };
+    const GLuint plain = primitivesDrawn(0);
+    ASSERT_GT(plain, 4u) << "near enough for the whole silhouette";
+    EXPECT_EQ(primitivesDrawn(1), plain + 2u);
+}
