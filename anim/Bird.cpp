@@ -26,6 +26,11 @@ constexpr int kFireFrames = 160;
 constexpr float kTwoPi = 6.2831853f;
 // Flocks this large overlap many times over on screen; their draw thins out far birds.
 constexpr int kCrowdedFlock = 100000;
+// A few burning birds are each followed by the eye and carry a large flame; in a flock of
+// thousands, smaller birds leave the dark between the flames so that they read one by one.
+constexpr int kLoneFlock = 100;
+constexpr float kLoneBurningSize = 1.6f;
+constexpr float kFlockBurningSize = 0.6f;
 // How long the birds take to close into the hull or to open out of it.
 constexpr float kHullEaseSeconds = 1.0f;
 const std::string kUpdateProgramName = "BirdUpdateShader";
@@ -233,6 +238,7 @@ void Bird::draw(const Camera* camera, bool inMatrixMode, bool reflectionMode, bo
     shader->setUniform("birdMode", birdMode);
     shader->setUniform("shadowMode", shadowMode);
     shader->setUniform("crowded", count >= kCrowdedFlock);
+    shader->setUniform("burningSize", count <= kLoneFlock ? kLoneBurningSize : kFlockBurningSize);
     // The feathers catch the light of the sun the timeline has set.
     shader->setUniform("sunColor", objectRegistry.sunColor * objectRegistry.sunIntensity);
     shader->setUniform("glowPass", glowPass);

@@ -4,6 +4,7 @@
 
 in vec2 texCoord;
 in vec3 worldPosition;
+flat in float sceneryOpacity;
 
 uniform sampler2D diffuseTexture;
 uniform vec4 lightColor;
@@ -21,9 +22,9 @@ void main()
     if (texel.a <= 0.0 || texel.a < alphaDiscardFactor)
         discard;
     // The horizon carries the sun's colour in rgb and its intensity in a: it darkens with the
-    // sun but stays as opaque as its picture. Lights carry their tint and strength.
+    // sun but stays as opaque as its picture (unless seen from high above). Lights carry their tint and strength.
     if (useLightIntensity)
-        total = vec4(texel.rgb * lightColor.rgb * lightColor.a, texel.a);
+        total = vec4(texel.rgb * lightColor.rgb * lightColor.a, texel.a * sceneryOpacity);
     else
         total = vec4(texel.rgb * lightColor.rgb, texel.a * lightColor.a);
 }

@@ -12,11 +12,17 @@ uniform mat4 viewProjectionMatrix;
 uniform vec3 gCameraPos;
 uniform vec2 scale;
 uniform bool useLightIntensity;
+uniform float waterHeight;
 
 out vec2 texCoord;
 out vec3 worldPosition;
+// Scenery seen from well above its top fades out (see the fragment stage).
+flat out float sceneryOpacity;
 
 const vec3 worldUp = vec3(0.0, 1.0, 0.0);
+// Angles (as rises over runs) above the scenery's top over which it fades out.
+const float SCENERY_FADE_FROM = 0.01;
+const float SCENERY_FADE_TO = 0.04;
 
 void main()
 {
@@ -29,6 +35,15 @@ void main()
     vec3 up = worldUp;
     if (!useLightIntensity && dot(toCamera, toCamera) > 1e-8)
         up = normalize(cross(normalize(toCamera), right));
+
+    // The horizon strip stands a fixed distance ahead with its foot on the water: from a camera
+    // high above it, it would be a band of hills afloat in the middle of the lake, below the
+    // sky's own horizon. Its opacity falls as the eye rises above its top, by angle.
+    float overTop = (gCameraPos.y - center.y - 0.5 * scale.y) / max(length(level), 1e-3);
+    bool onTheWater = center.y - 0.5 * scale.y <= waterHeight + 0.01;
+    sceneryOpacity = 1.0;
+    if (useLightIntensity && onTheWater)
+        sceneryOpacity = 1.0 - smoothstep(SCENERY_FADE_FROM, SCENERY_FADE_TO, overTop);
 
     vec3 halfWidth = right * (0.5 * scale.x);
     vec3 halfHeight = up * (0.5 * scale.y);

@@ -22,6 +22,7 @@ uniform vec3 gCameraPos;
 uniform uint birdMode;
 uniform bool shadowMode;
 uniform bool crowded;  // a flock of hundreds of thousands
+uniform float burningSize;  // a burning bird's size: small in a big flock, large alone
 
 // Few outputs: the rasteriser sets aside room for every output of every corner a bird may emit.
 out vec3 worldPosition;
@@ -119,6 +120,8 @@ void main()
 
     // A little variety in size from the bird's corridor place.
     float size = (0.85 + 0.3 * fract(vCorridor[0].y * 7.31)) * thinning;
+    if (birdMode == 1u)
+        size *= burningSize;
     // The arm leads the beat and the hand follows it late, so the wing bends at the wrist: up
     // as the downstroke starts, trailing down as the wing rises, when it also folds back.
     float phase = bird.w - 1.0;

@@ -72,16 +72,19 @@ protected:
 
     // A flock of one bird at `at`, flying along +x with its wings at the given phase (the
     // record's w, 1 to 1 + 2 pi): one update makes the capture count, then the record is set.
-    std::unique_ptr<Bird> oneBird(const vec3& at, float phase, int birdMode = 0)
+    // In a flock of `flockSize`, the others not yet on their curve.
+    std::unique_ptr<Bird> oneBird(const vec3& at, float phase, int birdMode = 0, int flockSize = 1)
     {
-        auto bird = flock("Line", 1, birdMode, 0.5f);
+        auto bird = flock("Line", flockSize, birdMode, 0.5f);
         updateAndCount(*bird, 0.1f);
-        std::vector<BirdState> record = startRecords(1, 0.5f, 0.0f);
+        std::vector<BirdState> record = startRecords(flockSize, 0.5f, 0.0f);
+        for (BirdState& other : record)
+            other.position.w = 0.0f;
         record[0].position = vec4(at, phase);
         record[0].direction = vec3(1.0f, 0.0f, 0.0f);
         record[0].corridorDirection = vec3(0.5f, 0.0f, 0.0f);
         glBindBuffer(GL_ARRAY_BUFFER, bird->buffers[bird->readIndex]);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(BirdState), record.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(record.size() * sizeof(BirdState)), record.data());
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         return bird;
     }
@@ -551,4 +554,20 @@ TEST_F(BirdTest, ANearBurningBirdsFlameAddsOnlyItsOwnTwoTriangles)
     const GLuint plain = primitivesDrawn(0);
     ASSERT_GT(plain, 4u) << "near enough for the whole silhouette";
     EXPECT_EQ(primitivesDrawn(1), plain + 2u);
+}
+
+TEST_F(BirdTest, ALoneBurningBirdCarriesALargeFlameAndOneOfAThousandASmallOne)
+{
+    // The night's few burning birds are followed one by one; in the climax's flocks the dark
+    // between small birds keeps their flames apart.
+    const vec3 at(40.0f, 30.0f, 0.0f);
+    const auto extent = [&](int flockSize) {
+        auto bird = oneBird(at, 1.0f, 1, flockSize);
+        return coveredExtent(drawFrom(*bird, at, 0.4f, -0.3f, 12.0f, 192));
+    };
+    const Extent lone = extent(25);
+    const Extent ofAThousand = extent(1500);
+    ASSERT_GT(ofAThousand.count, 0);
+    EXPECT_GT(lone.right - lone.left, 2 * (ofAThousand.right - ofAThousand.left));
+    EXPECT_GT(lone.bottom - lone.top, 2 * (ofAThousand.bottom - ofAThousand.top));
 }

@@ -386,3 +386,33 @@ TEST_F(BillBoardPicture, FireFrameSavedForTheEye)
     EXPECT_GT(inside, 500);
     EXPECT_EQ(outside, 0);
 }
+
+TEST_F(BillBoardPicture, TheHorizonFadesAsTheEyeRisesAboveItsTopAndLightsDoNot)
+{
+    // From high above, the horizon strip would float in the lake below the sky's own horizon.
+    auto white = texelTexture({vec4(1.0f)}, 1, 1);
+    waterHeight = kPoint.y - kHeight / 2;  // standing on the water, as the horizon does
+    const float top = kPoint.y + kHeight / 2;
+    struct Case {
+        float eyeOverTop;  // over a run of kDistance
+        int horizonRed;
+    };
+    const Case cases[] = {{-kHeight / 2, 255}, {0.05f, 255}, {0.25f, 128}, {0.6f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("eye " + std::to_string(c.eyeOverTop) + " over the top");
+        const vec3 eye(kPoint.x, top + c.eyeOverTop, kPoint.z + kDistance);
+        for (bool horizon : {true, false}) {
+            auto billBoard = makeBillBoard(white.get(), horizon);
+            const Image image = render(*billBoard, eye, kBlack);
+            const vec2 centre = project(camera, target, kPoint);
+            const int red = horizon ? c.horizonRed : 255;
+            expectRgb(image.at(int(centre.x), int(centre.y)), red, red, red);
+        }
+    }
+    waterHeight = kPoint.y - kHeight;
+    auto aloft = makeBillBoard(white.get(), true);
+    const Image image = render(*aloft, vec3(kPoint.x, top + 0.6f, kPoint.z + kDistance), kBlack);
+    const vec2 centre = project(camera, target, kPoint);
+    SCOPED_TRACE("only scenery standing on the water fades");
+    expectRgb(image.at(int(centre.x), int(centre.y)), 255, 255, 255);
+}
