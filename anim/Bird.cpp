@@ -1,9 +1,10 @@
 #include "anim/Bird.h"
 
-#include "app/Globals.h"
-#include "app/KeyInput.h"
-#include "app/Rand.h"
 #include "app/math/Camera.h"
+#include "base/Globals.h"
+#include "base/KeyInput.h"
+#include "base/Rand.h"
+#include "gl/MatrixTextures.h"
 #include "gl/ShaderProgram.h"
 #include "gl/ShaderRegistry.h"
 #include "gl/Texture.h"

@@ -2,7 +2,7 @@
 // select a control point, move, turn and scale it, append points and write the file back.
 #include "anim/Spline.h"
 
-#include "app/KeyInput.h"
+#include "base/KeyInput.h"
 #include "scene/ObjectRegistry.h"
 
 #include <GLFW/glfw3.h>

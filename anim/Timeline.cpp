@@ -1,12 +1,10 @@
 // The film's script played against its clock: the timeline side of the object registry.
-#include "anim/Timeline.h"
-
 #include "anim/Bird.h"
 #include "anim/Spline.h"
-#include "app/Globals.h"
-#include "app/KeyInput.h"
 #include "app/math/Camera.h"
 #include "audio/Soundtrack.h"
+#include "base/Globals.h"
+#include "base/KeyInput.h"
 #include "gl/ShaderRegistry.h"
 #include "scene/BillBoard.h"
 #include "scene/Light.h"
@@ -17,13 +15,6 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
-
-bool grassPatternMode = false;
-int grassPatternIndex = 0;
-float grassHeightFactor = 1.0f;
-bool roomMode = false;
-bool cameraFollowsTimeline = true;
-float sunsetValue = 0.0f;
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "app/Application.h"
 
-#include "app/FrameClock.h"
 #include "app/FrameComposition.h"
-#include "app/GLCheck.h"
 #include "app/GlfwKeyInput.h"
 #include "app/KeyCallback.h"
 #include "app/Startup.h"
 #include "app/math/Camera.h"
 #include "app/math/FreeCameraControl.h"
+#include "base/FrameClock.h"
+#include "base/GLCheck.h"
 #include "gl/GBuffer.h"
 #include "gl/ShaderProgram.h"
 

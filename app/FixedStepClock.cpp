@@ -1,5 +1,6 @@
 #include "app/FixedStepClock.h"
 
+#include "base/SceneClock.h"
 #include "scene/ObjectRegistry.h"
 #include "scene/SceneObject.h"
 

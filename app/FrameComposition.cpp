@@ -1,11 +1,11 @@
 #include "app/FrameComposition.h"
 
-#include "app/Globals.h"
-#include "app/KeyInput.h"
 #include "app/StatisticsOverlay.h"
 #include "app/math/Camera.h"
 #include "audio/SilentBackend.h"
 #include "audio/Soundtrack.h"
+#include "base/Globals.h"
+#include "base/KeyInput.h"
 #include "gl/GBuffer.h"
 #include "render/Bloom.h"
 #include "render/SSAO.h"

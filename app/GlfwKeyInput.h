@@ -1,6 +1,6 @@
 #pragma once
 // Key and wheel state read from a GLFW window: what the controls see when a person plays.
-#include "app/KeyInput.h"
+#include "base/KeyInput.h"
 
 #include <map>
 

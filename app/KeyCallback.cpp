@@ -1,10 +1,9 @@
 #include "app/KeyCallback.h"
 
-#include "anim/Timeline.h"
 #include "app/FrameComposition.h"
-#include "app/Globals.h"
-#include "app/KeyInput.h"
 #include "app/StatisticsOverlay.h"
+#include "base/Globals.h"
+#include "base/KeyInput.h"
 #include "render/Bloom.h"
 #include "scene/Grass.h"
 #include "scene/Light.h"

@@ -2,11 +2,11 @@
 
 #include "app/FixedStepClock.h"
 #include "app/FrameComposition.h"
-#include "app/GLCheck.h"
 #include "app/RecordOptions.h"
 #include "app/ResourceProbe.h"
 #include "app/Startup.h"
 #include "app/VideoEncoder.h"
+#include "base/GLCheck.h"
 #include "content/ImageWriter.h"
 #include "gl/GBuffer.h"
 #include "gl/ShaderProgram.h"

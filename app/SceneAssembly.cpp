@@ -4,8 +4,8 @@
 
 #include "anim/Bird.h"
 #include "anim/Spline.h"
-#include "app/Globals.h"
 #include "app/math/Camera.h"
+#include "base/Globals.h"
 #include "gl/ModelRegistry.h"
 #include "gl/ShaderRegistry.h"
 #include "gl/TextureRegistry.h"

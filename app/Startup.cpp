@@ -1,9 +1,9 @@
 #include "app/Startup.h"
 
 #include "app/FrameComposition.h"
-#include "app/GLCheck.h"
 #include "app/Manifest.h"
 #include "audio/Soundtrack.h"
+#include "base/GLCheck.h"
 
 #include <epoxy/gl.h>
 #include <GLFW/glfw3.h>

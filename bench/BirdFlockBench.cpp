@@ -2,9 +2,9 @@
 // around glFinish, since GL timer queries read near zero on a CPU rasteriser. Run it from the
 // build folder, where shaders/ and resources/ are.
 #include "anim/Bird.h"
-#include "app/GLCheck.h"
 #include "app/Manifest.h"
 #include "app/math/Camera.h"
+#include "base/GLCheck.h"
 #include "bench/HiddenContext.h"
 #include "gl/ShaderRegistry.h"
 #include "gl/TextureRegistry.h"

@@ -1,12 +1,12 @@
 #include "bench/FilmRun.h"
 
-#include "anim/Episode.h"
 #include "app/FixedStepClock.h"
 #include "app/FrameComposition.h"
 #include "app/Manifest.h"
 #include "app/PassTimer.h"
 #include "app/Startup.h"
 #include "audio/Soundtrack.h"
+#include "base/Episode.h"
 #include "bench/ProcessStats.h"
 #include "gl/GBuffer.h"
 #include "render/Bloom.h"

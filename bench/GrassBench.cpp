@@ -3,12 +3,12 @@
 // level from the intro flight's first camera, the mirrored view's grass, and a title card from
 // the title camera. Wall clock around glFinish, median and minimum of 15 runs. Run it from the
 // build folder, where shaders/ and resources/ (with the content tool's maps) are.
-#include "anim/Timeline.h"
-#include "app/GLCheck.h"
 #include "app/Manifest.h"
 #include "app/math/Camera.h"
+#include "base/FileUtil.h"
+#include "base/GLCheck.h"
+#include "base/Globals.h"
 #include "bench/HiddenContext.h"
-#include "gl/FileUtil.h"
 #include "gl/GBuffer.h"
 #include "gl/ShaderRegistry.h"
 #include "gl/TextureRegistry.h"

@@ -1,6 +1,6 @@
 #include "gl/MatrixMipmaps.h"
 
-#include "app/GLCheck.h"
+#include "base/GLCheck.h"
 
 #include <epoxy/gl.h>
 

@@ -1,7 +1,7 @@
 #include "gl/ShaderProgram.h"
 
-#include "app/GLCheck.h"
-#include "gl/FileUtil.h"
+#include "base/FileUtil.h"
+#include "base/GLCheck.h"
 #include "gl/GLContext.h"
 
 #include <epoxy/gl.h>

@@ -1,12 +1,13 @@
 #include "gl/Skybox.h"
 
-#include "app/Globals.h"
-#include "app/Rand.h"
 #include "app/math/Camera.h"
+#include "base/Globals.h"
+#include "base/Rand.h"
+#include "base/SceneClock.h"
 #include "gl/GLContext.h"
+#include "gl/MatrixTextures.h"
 #include "gl/ShaderProgram.h"
 #include "gl/TgaLoader.h"
-#include "scene/SceneObject.h"
 
 #include <epoxy/gl.h>
 

@@ -1,7 +1,7 @@
 #include "gl/Texture.h"
 
-#include "app/GLCheck.h"
-#include "gl/FileUtil.h"
+#include "base/FileUtil.h"
+#include "base/GLCheck.h"
 #include "gl/GLContext.h"
 #include "gl/HeightmapNormals.h"
 #include "gl/MatrixMipmaps.h"

@@ -2,7 +2,7 @@
 #include "render/Bloom.h"
 
 #include "anim/Bird.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "gl/Model.h"
 #include "gl/ShaderRegistry.h"
 #include "scene/ObjectRegistry.h"

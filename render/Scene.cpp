@@ -1,10 +1,10 @@
 #include "render/Scene.h"
 
 #include "anim/Bird.h"
-#include "app/Globals.h"
-#include "app/KeyInput.h"
-#include "app/TimingLine.h"
 #include "app/math/Camera.h"
+#include "base/Globals.h"
+#include "base/KeyInput.h"
+#include "base/TimingLine.h"
 #include "gl/GBuffer.h"
 #include "gl/ModelRegistry.h"
 #include "gl/ShaderProgram.h"

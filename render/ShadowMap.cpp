@@ -1,7 +1,7 @@
 #include "gl/FBO.h"
 #include "render/ShadowMap.h"
 
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "scene/Light.h"
 
 #include <epoxy/gl.h>

@@ -1,8 +1,8 @@
 #include "scene/BillBoard.h"
 
-#include "app/Globals.h"
-#include "app/Rand.h"
 #include "app/math/Camera.h"
+#include "base/Globals.h"
+#include "base/Rand.h"
 #include "gl/Model.h"
 #include "gl/ModelRegistry.h"
 #include "gl/ShaderProgram.h"

@@ -1,18 +1,19 @@
 #include "scene/Grass.h"
 
-#include "anim/Timeline.h"
-#include "app/Globals.h"
-#include "app/KeyInput.h"
-#include "app/Rand.h"
-#include "app/TimingLine.h"
 #include "app/math/Camera.h"
+#include "base/Globals.h"
+#include "base/KeyInput.h"
+#include "base/Rand.h"
+#include "base/SceneClock.h"
+#include "base/TimingLine.h"
+#include "gl/MatrixTextures.h"
 #include "gl/ShaderProgram.h"
 #include "gl/ShaderRegistry.h"
 #include "gl/Texture.h"
 #include "gl/TextureRegistry.h"
 #include "scene/BoundingBox.h"
-#include "scene/Ground.h"
 #include "scene/GrassPatch.h"
+#include "scene/Ground.h"
 
 #include <epoxy/gl.h>
 

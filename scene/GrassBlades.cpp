@@ -1,6 +1,6 @@
 #include "scene/GrassBlades.h"
 
-#include "app/Rand.h"
+#include "base/Rand.h"
 #include "gl/PngDecoder.h"
 
 #include <algorithm>

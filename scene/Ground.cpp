@@ -1,7 +1,7 @@
 #include "scene/Ground.h"
 
-#include "app/Globals.h"
 #include "app/math/Camera.h"
+#include "base/Globals.h"
 #include "gl/ShaderProgram.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "scene/Lake.h"
 
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "gl/ShaderRegistry.h"
 #include "gl/TextureRegistry.h"
 #include "scene/Quad.h"

@@ -1,7 +1,13 @@
 #pragma once
 // The one owner of every scene object, in drawing order, with an index by name (the first
 // object added under a name is the one found). The timeline keeps its state here too.
-#include "anim/Episode.h"
+//
+// One class over three floors, by design: what is declared here is defined in scene/, except
+// `drawAll`, which is the renderer's and lives in render/DrawAll.cpp, and the timeline's
+// members (`updateObjects`, `rotateFireGroup`, `selectSpline`, `playEpisode` and their helpers),
+// which play the script and live in anim/Timeline.cpp. Only the floors
+// that define them call them, or those above.
+#include "base/Episode.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
 #include "scene/PictureRoom.h"
 
-#include "anim/Timeline.h"
+#include "base/Globals.h"
 #include "gl/ModelRegistry.h"
 #include "gl/ShaderProgram.h"
 #include "gl/ShaderRegistry.h"

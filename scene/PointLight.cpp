@@ -1,7 +1,7 @@
 #include "scene/PointLight.h"
 
-#include "app/Globals.h"
 #include "app/math/Camera.h"
+#include "base/Globals.h"
 #include "gl/GBuffer.h"
 #include "gl/ModelRegistry.h"
 #include "gl/ShaderProgram.h"

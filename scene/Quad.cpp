@@ -1,7 +1,8 @@
 #include "scene/Quad.h"
 
-#include "app/Globals.h"
 #include "app/math/Camera.h"
+#include "base/Globals.h"
+#include "gl/MatrixTextures.h"
 #include "gl/ShaderProgram.h"
 #include "gl/Texture.h"
 #include "scene/BoundingBox.h"

@@ -1,66 +1,18 @@
 #include "scene/SceneObject.h"
 
-#include "app/Rand.h"
 #include "app/math/Camera.h"
+#include "base/Rand.h"
+#include "base/SceneClock.h"
+#include "gl/MatrixTextures.h"
 #include "gl/Model.h"
 #include "gl/ShaderProgram.h"
 #include "gl/Texture.h"
 #include "gl/TextureRegistry.h"
 #include "scene/BoundingBox.h"
 
-#include <GLFW/glfw3.h>
 #include <epoxy/gl.h>
 
 #include <cmath>
-
-Texture* matrixTextures[4] = {};
-Texture* matrixGlowTextures[2] = {};
-vec2 matrixGlowOffset{0.0f};
-
-namespace {
-
-void loadMatrixTextureSets()
-{
-    if (matrixTextures[0] != nullptr)
-        return;
-    const char* const names[4] = {"MatrixTexture00", "MatrixTexture01", "MatrixTexture02", "MatrixTexture03"};
-    for (int i = 0; i < 4; ++i)
-        matrixTextures[i] = textureRegistry.get(names[i]);
-    matrixGlowTextures[0] = textureRegistry.get("MatrixGlowTexture00");
-    matrixGlowTextures[1] = textureRegistry.get("MatrixGlowTexture01");
-}
-
-void bindOnItsUnit(Texture& texture, ShaderProgram& program)
-{
-    glActiveTexture(GL_TEXTURE0 + texture.unit);
-    glBindTexture(texture.target, texture.id);
-    texture.bind(program);
-}
-
-} // namespace
-
-namespace {
-bool timeHeld = false;
-double heldTime = 0.0;
-}
-
-void holdSceneTime(double seconds)
-{
-    timeHeld = true;
-    heldTime = seconds;
-}
-
-void releaseSceneTime()
-{
-    timeHeld = false;
-}
-
-double sceneTime()
-{
-    if (timeHeld)
-        return heldTime;
-    return glfwGetCurrentContext() != nullptr ? glfwGetTime() : 0.0;
-}
 
 SceneObject::SceneObject(const std::string& objectName, const std::string& objectType, ShaderProgram* program,
                          BoundingObject* box, float ambient, float diffuse, float specular, float hardness,
@@ -130,15 +82,6 @@ void SceneObject::selectTexture(const std::string& prefix, int index)
     for (size_t i = 0; i < textures.size(); ++i)
         if (textures[i]->name.find(prefix) != std::string::npos)
             textureEnabled[i] = textures[i]->name == wanted;
-}
-
-void bindMatrixTextures(ShaderProgram& program, int glowIndex, int textureIndex)
-{
-    loadMatrixTextureSets();
-    bindOnItsUnit(*matrixTextures[textureIndex], program);
-    bindOnItsUnit(*matrixGlowTextures[glowIndex], program);
-    program.setUniform("matrixGlowAmount", 5.0f);
-    program.setUniform("matrixGlowOffset", matrixGlowOffset);
 }
 
 void SceneObject::draw(const Camera* camera, bool matrixMode, bool, bool shadowMode)

@@ -15,13 +15,6 @@ class Model;
 class ShaderProgram;
 class Texture;
 
-// The glyph frames of the "matrix" look, shared by every object; filled by the first
-// construction from the texture registry.
-extern Texture* matrixTextures[4];
-extern Texture* matrixGlowTextures[2];
-// x stays 0; y follows the timer so that the glow streaks scroll.
-extern vec2 matrixGlowOffset;
-
 class SceneObject {
 public:
     SceneObject(const std::string& name, const std::string& type, ShaderProgram* shader, BoundingObject* boundingBox,
@@ -75,14 +68,3 @@ public:
     bool materialUniforms;
 };
 
-// Binds matrix frame textureIndex and glow frame glowIndex to the program, each on its own
-// unit, and sets "matrixGlowAmount" and "matrixGlowOffset".
-void bindMatrixTextures(ShaderProgram& program, int glowIndex, int textureIndex);
-
-// The timer in seconds when the window library runs, otherwise 0; or, once held, the held time.
-double sceneTime();
-// Makes every animation read this time until the next call: the recorder renders a frame at
-// a fixed moment however long the frame takes (the window library's timer runs on meanwhile).
-void holdSceneTime(double seconds);
-// Lets animations read the running timer again.
-void releaseSceneTime();

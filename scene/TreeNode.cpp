@@ -1,5 +1,6 @@
 #include "scene/TreeNode.h"
 
+#include "base/SceneClock.h"
 #include "gl/ShaderProgram.h"
 #include "gl/Texture.h"
 #include "gl/TextureRegistry.h"

@@ -1,7 +1,7 @@
 #include "app/math/Camera.h"
 
-#include "app/Globals.h"
-#include "app/KeyInput.h"
+#include "base/Globals.h"
+#include "base/KeyInput.h"
 
 #include <GLFW/glfw3.h>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "app/math/FreeCameraControl.h"
 
-#include "app/KeyInput.h"
 #include "app/math/Camera.h"
+#include "base/KeyInput.h"
 
 #include <GLFW/glfw3.h>
 

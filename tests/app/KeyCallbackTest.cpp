@@ -1,11 +1,10 @@
 // The debug keys as GLFW delivers them to the callback, and the held keys the frame loop reads,
 // fed without a window.
-#include "anim/Timeline.h"
 #include "app/FrameComposition.h"
-#include "app/Globals.h"
 #include "app/KeyCallback.h"
-#include "app/KeyInput.h"
 #include "app/StatisticsOverlay.h"
+#include "base/Globals.h"
+#include "base/KeyInput.h"
 #include "render/Bloom.h"
 #include "scene/Grass.h"
 #include "scene/Light.h"

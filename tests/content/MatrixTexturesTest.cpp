@@ -2,8 +2,8 @@
 
 #include "content/MatrixGlyphs.h"
 #include "gl/MatrixMipmaps.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/Files.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

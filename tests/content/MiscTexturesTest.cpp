@@ -1,7 +1,7 @@
 #include "content/MiscTextures.h"
 
-#include "tests/support/TempDir.h"
 #include "tests/support/Files.h"
+#include "tests/support/TempDir.h"
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>

@@ -4,8 +4,8 @@
 #include "content/ThreeBitches.h"
 
 #include "tests/content/MeshChecks.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/Files.h"
+#include "tests/support/TempDir.h"
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>

@@ -1,9 +1,9 @@
 #include "content/SkyboxTextures.h"
 
 #include "gl/TgaLoader.h"
+#include "tests/support/Files.h"
 #include "tests/support/Readback.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/Files.h"
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>

@@ -2,8 +2,8 @@
 #include "tests/gl/MemoryLimit.h"
 #include "tests/gl/PngFixtures.h"
 #include "tests/support/Capture.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/Files.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "app/math/Camera.h"
+#include "base/SceneClock.h"
 #include "gl/GBuffer.h"
 #include "gl/ShaderProgram.h"
 #include "gl/Skybox.h"

@@ -1,14 +1,14 @@
-#include "app/GLCheck.h"
+#include "base/GLCheck.h"
 #include "gl/MatrixMipmaps.h"
 #include "gl/ShaderProgram.h"
 #include "gl/Texture.h"
 #include "gl/TextureRegistry.h"
 #include "tests/gl/PngFixtures.h"
 #include "tests/support/Capture.h"
+#include "tests/support/Files.h"
 #include "tests/support/Readback.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TgaFixture.h"
-#include "tests/support/Files.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The bloom: its targets and blur, which glowing objects it draws into the bright image, the
 // add pass's own copy of "AddShader", and fires glowing in a lit scene.
 #include "anim/Bird.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "gl/ShaderRegistry.h"
 #include "gl/TextureRegistry.h"
 #include "render/Bloom.h"

@@ -1,6 +1,6 @@
 // The ambient-occlusion pass: its half-size target and third-size blur, the units and values
 // it hands its program, the state it leaves, and creases darkened in a lit scene.
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "gl/ShaderRegistry.h"
 #include "gl/TextureRegistry.h"
 #include "render/SSAO.h"

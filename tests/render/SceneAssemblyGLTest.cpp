@@ -1,9 +1,9 @@
 // The whole scene as the film builds it, from the shipped assets in the build folder.
 #include "anim/Bird.h"
 #include "anim/Spline.h"
-#include "app/Globals.h"
 #include "app/Manifest.h"
 #include "app/math/Camera.h"
+#include "base/Globals.h"
 #include "content/ThreeBitches.h"
 #include "gl/GBuffer.h"
 #include "gl/Texture.h"
@@ -15,8 +15,8 @@
 #include "tests/render/LitTestScene.h"
 #include "tests/support/Capture.h"
 #include "tests/support/FakeKeys.h"
-#include "tests/support/SunPass.h"
 #include "tests/support/ShippedAssets.h"
+#include "tests/support/SunPass.h"
 
 #include <GLFW/glfw3.h>
 

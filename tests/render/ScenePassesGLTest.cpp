@@ -1,7 +1,7 @@
 // The pass rules of the geometry, shadow, light and transparent passes, with objects that
 // record what was asked of them.
-#include "app/Globals.h"
 #include "app/math/Camera.h"
+#include "base/Globals.h"
 #include "gl/ShaderProgram.h"
 #include "scene/Light.h"
 #include "scene/ObjectRegistry.h"

@@ -1,6 +1,6 @@
 // The shadow map's targets and units, the shadow view's place in the frame (made on the first
 // frame that needs it, kept afterwards), its preview, and a shadowed picture.
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "gl/ShaderRegistry.h"
 #include "render/ShadowMap.h"
 #include "scene/Light.h"

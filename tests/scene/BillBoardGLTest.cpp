@@ -1,7 +1,7 @@
 // The BillBoard object: construction, the animation rule, which texture it binds and what its
 // draw sets and leaves behind. What the quad looks like is in BillBoardShaderGLTest.cpp.
-#include "app/Globals.h"
-#include "app/Rand.h"
+#include "base/Globals.h"
+#include "base/Rand.h"
 #include "scene/BillBoard.h"
 #include "tests/scene/BillBoardSupport.h"
 #include "tests/support/OffscreenTarget.h"

@@ -1,7 +1,7 @@
 // "BillBoardShader" as the transparent pass runs it: one billboard drawn over a cleared image with
 // the depth test on and depth writes off, back faces culled, then read back and measured.
-#include "app/Globals.h"
-#include "gl/FileUtil.h"
+#include "base/FileUtil.h"
+#include "base/Globals.h"
 #include "scene/BillBoard.h"
 #include "tests/scene/BillBoardSupport.h"
 #include "tests/support/OffscreenTarget.h"

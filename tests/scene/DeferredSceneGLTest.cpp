@@ -1,8 +1,8 @@
 // A small deferred scene rendered end to end: the nest and the statue written into a
 // G-buffer over the sky, lit by the sun and one point light, read back and saved.
-#include "app/Globals.h"
 #include "app/Manifest.h"
 #include "app/math/Camera.h"
+#include "base/Globals.h"
 #include "gl/GBuffer.h"
 #include "gl/ModelRegistry.h"
 #include "gl/ShaderRegistry.h"

@@ -1,6 +1,6 @@
 // The grass field without a GL context: tiling, grid sampling, blade generation and the
 // choice of mesh per pass.
-#include "app/Rand.h"
+#include "base/Rand.h"
 #include "scene/GrassBlades.h"
 #include "tests/support/Capture.h"
 #include "tests/support/TempDir.h"

@@ -2,9 +2,8 @@
 // uploads, what its draw leaves behind, which tiles it skips, what it casts into the shadow
 // map, and the ground's matrix frames.
 // Fixture maps stand in for the shipped ones, so every number here is known.
-#include "anim/Timeline.h"
-#include "app/Globals.h"
-#include "app/Rand.h"
+#include "base/Globals.h"
+#include "base/Rand.h"
 #include "gl/ShaderProgram.h"
 #include "gl/VAO.h"
 #include "render/ShadowMap.h"

@@ -2,8 +2,7 @@
 // test-output/ for a person to look at: a title card from the title camera, the island from
 // above the lake, its mirrored view and its matrix look. With the shipped maps when the content
 // tool has written them, otherwise with the fixture maps.
-#include "anim/Timeline.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "scene/Ground.h"
 #include "tests/scene/GrassFixtures.h"
 #include "tests/scene/GrassView.h"

@@ -1,10 +1,11 @@
 // The lake end to end: a statue standing in the water is rendered from the mirror camera into
 // the reflection G-buffer and lit, then the main view with the lake drawn by "WaterShader",
 // lit by the sun and read back. The statue must show upside down below the horizon.
-#include "app/Globals.h"
 #include "app/Manifest.h"
 #include "app/math/Camera.h"
+#include "base/Globals.h"
 #include "gl/GBuffer.h"
+#include "gl/MatrixTextures.h"
 #include "gl/Model.h"
 #include "gl/ModelRegistry.h"
 #include "gl/ShaderProgram.h"

@@ -1,5 +1,5 @@
-#include "app/Globals.h"
 #include "app/math/Camera.h"
+#include "base/Globals.h"
 #include "gl/GBuffer.h"
 #include "gl/ModelRegistry.h"
 #include "gl/ShaderProgram.h"

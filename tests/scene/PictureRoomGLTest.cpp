@@ -1,7 +1,7 @@
 // The picture room: how it is built, what `present` draws with and without room mode, how its
 // camera backs away, and what the finished room looks like.
-#include "anim/Timeline.h"
 #include "app/Manifest.h"
+#include "base/Globals.h"
 #include "gl/Model.h"
 #include "gl/ModelRegistry.h"
 #include "gl/ShaderProgram.h"

@@ -1,4 +1,5 @@
 #include "app/math/Camera.h"
+#include "gl/MatrixTextures.h"
 #include "gl/Model.h"
 #include "gl/ShaderProgram.h"
 #include "gl/Texture.h"

@@ -2,9 +2,9 @@
 // field under the sky, written into a G-buffer by its own program and lit by the sun. The
 // pictures are saved for the eye; the checks make sure a full, green crown stands on a brown
 // trunk where the tree is placed.
-#include "app/Globals.h"
 #include "app/Manifest.h"
 #include "app/math/Camera.h"
+#include "base/Globals.h"
 #include "gl/GBuffer.h"
 #include "gl/Model.h"
 #include "gl/Skybox.h"
@@ -13,9 +13,9 @@
 #include "tests/scene/TreeFixtures.h"
 #include "tests/support/Capture.h"
 #include "tests/support/Readback.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/ShippedAssets.h"
 #include "tests/support/SunPass.h"
+#include "tests/support/TempDir.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>

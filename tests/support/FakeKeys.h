@@ -2,7 +2,7 @@
 // Key states fed directly, as a frame would see them; installed for as long as it lives. A
 // layout can be given as the names GLFW would give its keys; it is read as the program reads
 // the real one, and the US layout is back when the fake goes.
-#include "app/KeyInput.h"
+#include "base/KeyInput.h"
 
 #include <initializer_list>
 #include <map>

@@ -1,6 +1,6 @@
 // Entry point of the GL test binaries: one hidden window with an OpenGL 4.2 core context
 // for the whole run. Without a context the run fails; GL tests never skip.
-#include "app/GLCheck.h"
+#include "base/GLCheck.h"
 
 #include <epoxy/gl.h>
 #include <GLFW/glfw3.h>

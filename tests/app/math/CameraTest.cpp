@@ -1,6 +1,6 @@
-#include "app/KeyInput.h"
 #include "app/math/Camera.h"
 #include "app/math/FreeCameraControl.h"
+#include "base/KeyInput.h"
 #include "tests/support/FakeKeys.h"
 
 #include <GLFW/glfw3.h>

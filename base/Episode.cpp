@@ -1,4 +1,4 @@
-#include "anim/Episode.h"
+#include "base/Episode.h"
 
 std::array<Episode, kEpisodeCount> filmEpisodes()
 {

@@ -1,4 +1,4 @@
-#include "app/GLCheck.h"
+#include "base/GLCheck.h"
 
 #include <epoxy/gl.h>
 #include <iostream>

@@ -1,4 +1,4 @@
-#include "app/TimingLine.h"
+#include "base/TimingLine.h"
 
 #include <GLFW/glfw3.h>
 

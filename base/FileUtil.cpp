@@ -1,4 +1,4 @@
-#include "gl/FileUtil.h"
+#include "base/FileUtil.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "app/GLCheck.h"
+#include "base/GLCheck.h"
 #include "tests/support/Capture.h"
 
 #include <epoxy/gl.h>

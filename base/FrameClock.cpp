@@ -1,4 +1,4 @@
-#include "app/FrameClock.h"
+#include "base/FrameClock.h"
 
 void FrameClock::start(double now)
 {

@@ -1,4 +1,4 @@
-#include "app/KeyInput.h"
+#include "base/KeyInput.h"
 
 #include <cctype>
 #include <cstring>
