@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     ok &= writeTerrainTextures(root);
     ok &= writeGrassTextures(root);
     ok &= writeTitleCards(root, QUILLMERE_TITLE_FONT);
-    // models/, each with its own textures
+    // models/, with the nest's, the statue's and the tree's own textures
     ok &= writeModels(root);
     ok &= writePictureFrame(root);
     ok &= writeTree(root);
