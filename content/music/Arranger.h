@@ -2,9 +2,9 @@
 // The composer's toolkit: places notes on a tempo grid by bar and beat and writes the usual
 // figures (held chords, bass lines, arpeggios, drum patterns, melodies). Composition.cpp
 // uses it to write the piece section by section.
-#include "content/Random.h"
 #include "content/music/Harmony.h"
 #include "content/music/Score.h"
+#include "content/shared/Random.h"
 
 #include <string>
 

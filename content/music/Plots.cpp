@@ -1,9 +1,9 @@
 #include "content/music/Plots.h"
 
-#include "content/Canvas.h"
-#include "content/PixelFont.h"
+#include "content/fonts/PixelFont.h"
 #include "content/music/Analysis.h"
 #include "content/music/Mixer.h"
+#include "content/shared/Canvas.h"
 
 #include <glm/geometric.hpp>
 

@@ -1,7 +1,7 @@
-#include "content/BillboardTextures.h"
+#include "content/textures/BillboardTextures.h"
 
-#include "content/FireTextures.h"
-#include "content/SkyboxTextures.h"
+#include "content/textures/FireTextures.h"
+#include "content/textures/SkyboxTextures.h"
 #include "tests/support/Files.h"
 #include "tests/support/Readback.h"
 #include "tests/support/TempDir.h"

@@ -1,8 +1,8 @@
-#include "content/CameraSplines.h"
+#include "content/splines/CameraSplines.h"
 
-#include "content/BirdSplines.h"
-#include "content/FilmPlaces.h"
-#include "content/Island.h"
+#include "content/splines/BirdSplines.h"
+#include "content/splines/FilmPlaces.h"
+#include "content/textures/Island.h"
 #include "tests/content/FilmSplines.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"

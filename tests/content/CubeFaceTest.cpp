@@ -1,4 +1,4 @@
-#include "content/CubeFace.h"
+#include "content/textures/CubeFace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "content/DawnSea.h"
-#include "content/SkyboxTextures.h"
-#include "content/TitleCards.h"
+#include "content/textures/DawnSea.h"
+#include "content/textures/SkyboxTextures.h"
+#include "content/textures/TitleCards.h"
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>

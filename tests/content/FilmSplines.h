@@ -4,7 +4,7 @@
 // with the timeline's formulas. Also the test's own model of when each flock flies.
 #include "anim/Spline.h"
 #include "app/math/Camera.h"
-#include "content/SplinePaths.h"
+#include "content/splines/SplinePaths.h"
 #include "tests/anim/SplineFixtures.h"
 
 #include <glm/vec3.hpp>

@@ -1,4 +1,4 @@
-#include "content/FireTextures.h"
+#include "content/textures/FireTextures.h"
 
 #include "tests/support/Readback.h"
 

@@ -1,5 +1,5 @@
-#include "content/GrassTextures.h"
-#include "content/TerrainTextures.h"
+#include "content/textures/GrassTextures.h"
+#include "content/textures/TerrainTextures.h"
 
 #include "tests/content/FieldMaps.h"
 #include "tests/support/Files.h"

@@ -1,6 +1,6 @@
-#include "content/MatrixTextures.h"
+#include "content/textures/MatrixTextures.h"
 
-#include "content/MatrixGlyphs.h"
+#include "content/textures/MatrixGlyphs.h"
 #include "gl/MatrixMipmaps.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Geometric checks shared by the mesh and model tests: closure, winding, volume and distance
 // to the surface, computed straight from a Mesh.
-#include "content/Mesh.h"
+#include "content/models/Mesh.h"
 
 #include <glm/geometric.hpp>
 

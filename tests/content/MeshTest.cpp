@@ -1,5 +1,5 @@
-#include "content/Curve.h"
-#include "content/Mesh.h"
+#include "content/models/Curve.h"
+#include "content/models/Mesh.h"
 
 #include "tests/content/MeshChecks.h"
 

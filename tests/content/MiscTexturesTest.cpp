@@ -1,4 +1,4 @@
-#include "content/MiscTextures.h"
+#include "content/textures/MiscTextures.h"
 
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"

@@ -1,7 +1,7 @@
-#include "content/BasicModels.h"
-#include "content/BirdsNest.h"
-#include "content/Models.h"
-#include "content/ThreeBitches.h"
+#include "content/models/BasicModels.h"
+#include "content/models/BirdsNest.h"
+#include "content/models/Models.h"
+#include "content/models/Statue.h"
 
 #include "tests/content/MeshChecks.h"
 #include "tests/support/Files.h"
@@ -201,34 +201,34 @@ TEST(BirdsNest, TextureTilesBothWaysWithFibresRunningUp)
     EXPECT_LT(mean, 160.0);
 }
 
-TEST(ThreeBitches, StaysInItsTriangleBudgetAndIsDrawable)
+TEST(Statue, StaysInItsTriangleBudgetAndIsDrawable)
 {
-    const Mesh statue = makeThreeBitchesModel();
+    const Mesh statue = makeStatueModel();
     expectDrawableModel(statue, 0.999);
     EXPECT_LT(statue.triangleCount(), 40000u);
 }
 
-TEST(ThreeBitches, FiresSitInTheRaisedHands)
+TEST(Statue, FiresSitInTheRaisedHands)
 {
-    const Mesh statue = makeThreeBitchesModel();
-    for (const glm::vec3& fire : threeBitchesFirePoints())
+    const Mesh statue = makeStatueModel();
+    for (const glm::vec3& fire : statueFirePoints())
         EXPECT_LT(distanceToSurface(statue, fire), FireReach) << fire.x << ", " << fire.y << ", " << fire.z;
     // The hands are the highest points of the statue.
-    EXPECT_NEAR(highest(statue).y, threeBitchesFirePoints()[0].y, 0.05f);
+    EXPECT_NEAR(highest(statue).y, statueFirePoints()[0].y, 0.05f);
 }
 
-TEST(ThreeBitches, PlinthStandsOnTheGround)
+TEST(Statue, PlinthStandsOnTheGround)
 {
-    const Mesh statue = makeThreeBitchesModel();
+    const Mesh statue = makeStatueModel();
     EXPECT_EQ(lowest(statue).y, 0.0f);
     const glm::vec3 low = lowest(statue), high = highest(statue);
     EXPECT_NEAR(low.x, -high.x, 0.05f);  // centred on the axis
     EXPECT_NEAR(low.z, -high.z, 0.05f);
 }
 
-TEST(ThreeBitches, TextureHeightFollowsTheModelHeightSoScorchingClimbsFromTheTop)
+TEST(Statue, TextureHeightFollowsTheModelHeightSoScorchingClimbsFromTheTop)
 {
-    const Mesh statue = makeThreeBitchesModel();
+    const Mesh statue = makeStatueModel();
     int mapped = 0;
     for (size_t i = 0; i < statue.vertexCount(); ++i) {
         if (statue.normals[i].y > 0.9f && statue.positions[i].y > 0.29f && statue.positions[i].y < 0.31f)
@@ -239,9 +239,9 @@ TEST(ThreeBitches, TextureHeightFollowsTheModelHeightSoScorchingClimbsFromTheTop
     EXPECT_GT(mapped, int(statue.vertexCount() * 9 / 10));
 }
 
-TEST(ThreeBitches, TexturesDarkenStageByStageFromTheTopDown)
+TEST(Statue, TexturesDarkenStageByStageFromTheTopDown)
 {
-    const std::array<Image, 4> stages = makeThreeBitchesTextures();
+    const std::array<Image, 4> stages = makeStatueTextures();
     for (const Image& image : stages) {
         ASSERT_EQ(image.width, 512);
         ASSERT_EQ(image.height, 512);
@@ -260,9 +260,9 @@ TEST(ThreeBitches, TexturesDarkenStageByStageFromTheTopDown)
     EXPECT_LT(meanLuminance(stages[3], 0, 512), 40.0);
 }
 
-TEST(ThreeBitches, CharredStageGlowsInItsCracksOnly)
+TEST(Statue, CharredStageGlowsInItsCracksOnly)
 {
-    const Image charred = makeThreeBitchesTextures()[3];
+    const Image charred = makeStatueTextures()[3];
     int embers = 0;
     for (int y = 0; y < 512; ++y)
         for (int x = 0; x < 512; ++x) {

@@ -4,7 +4,7 @@
 #include "content/music/Oscillators.h"
 #include "content/music/Reverb.h"
 
-#include "content/Random.h"
+#include "content/shared/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "content/Noise.h"
+#include "content/shared/Noise.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "content/ObjWriter.h"
+#include "content/models/ObjWriter.h"
 
 #include "tests/support/TempDir.h"
 

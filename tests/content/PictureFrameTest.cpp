@@ -1,7 +1,7 @@
 // The picture frame model: where it stands round the canvas, and the COLLADA file the engine
 // reads it from.
-#include "content/MeshCollada.h"
-#include "content/PictureFrame.h"
+#include "content/models/MeshCollada.h"
+#include "content/models/PictureFrame.h"
 
 #include "tests/content/MeshChecks.h"
 #include "tests/support/Files.h"

@@ -1,4 +1,4 @@
-#include "content/Random.h"
+#include "content/shared/Random.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The pictures of the room and of the lake: brick, its normal map, gold and the ripple map.
-#include "content/RoomTextures.h"
-#include "content/WaterTextures.h"
+#include "content/textures/RoomTextures.h"
+#include "content/textures/WaterTextures.h"
 
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"

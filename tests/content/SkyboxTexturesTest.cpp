@@ -1,4 +1,4 @@
-#include "content/SkyboxTextures.h"
+#include "content/textures/SkyboxTextures.h"
 
 #include "gl/TgaLoader.h"
 #include "tests/support/Files.h"

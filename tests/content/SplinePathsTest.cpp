@@ -1,7 +1,7 @@
-#include "content/SplinePaths.h"
+#include "content/splines/SplinePaths.h"
 
-#include "content/BirdSplines.h"
-#include "content/CameraSplines.h"
+#include "content/splines/BirdSplines.h"
+#include "content/splines/CameraSplines.h"
 #include "tests/content/FilmSplines.h"
 
 #include <glm/geometric.hpp>

@@ -1,5 +1,5 @@
-#include "content/Island.h"
-#include "content/TerrainTextures.h"
+#include "content/textures/Island.h"
+#include "content/textures/TerrainTextures.h"
 
 #include "tests/content/FieldMaps.h"
 #include "tests/support/Files.h"

@@ -1,4 +1,4 @@
-#include "content/TgaWriter.h"
+#include "content/textures/TgaWriter.h"
 
 #include "tests/support/TempDir.h"
 

@@ -1,6 +1,6 @@
-#include "content/OverlayFont.h"
-#include "content/TitleCards.h"
-#include "content/TrueTypeFont.h"
+#include "content/fonts/OverlayFont.h"
+#include "content/fonts/TrueTypeFont.h"
+#include "content/textures/TitleCards.h"
 
 #include "app/math/Camera.h"
 #include "tests/content/FieldMaps.h"

@@ -1,10 +1,10 @@
 // The generated tree as the engine will read it: Tree1.dae re-imported with the engine's
 // flags keeps the node rules and the size the scene expects, the same bytes come out on
 // every run, and the bark and leaf pictures are what the tree program needs.
-#include "content/MeshCollada.h"
-#include "content/TreeCollada.h"
-#include "content/TreeModel.h"
-#include "content/TreeTextures.h"
+#include "content/models/MeshCollada.h"
+#include "content/models/TreeCollada.h"
+#include "content/models/TreeModel.h"
+#include "content/textures/TreeTextures.h"
 #include "scene/TreeNode.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"

@@ -4,7 +4,7 @@
 #include "app/Manifest.h"
 #include "app/math/Camera.h"
 #include "base/Globals.h"
-#include "content/ThreeBitches.h"
+#include "content/models/Statue.h"
 #include "gl/GBuffer.h"
 #include "gl/Texture.h"
 #include "gl/TextureRegistry.h"
@@ -177,7 +177,7 @@ TEST_F(SceneAssembly, LightsRideTheBurningBirdsAndTheHorizonStandsAheadOfTheCame
 TEST_F(SceneAssembly, FiresAndBurningFlocksStayInTheStatuesDishesAsItTurns)
 {
     SceneObject& statue = *objectRegistry.getObject("ThreeBitches");
-    const std::array<glm::vec3, 3> dishes = threeBitchesFirePoints();
+    const std::array<glm::vec3, 3> dishes = statueFirePoints();
     const auto bearing = [&](const vec3& p) { return std::atan2(p.z - statue.position.z, p.x - statue.position.x); };
     Capture quiet;
     float turned = 0.0f;
