@@ -7,7 +7,7 @@
 #include "app/Startup.h"
 #include "app/VideoEncoder.h"
 #include "base/GLCheck.h"
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 #include "gl/GBuffer.h"
 #include "gl/ShaderProgram.h"
 #include "render/Bloom.h"

@@ -12,7 +12,7 @@
 // texture, cut out where its alpha is below one half and drawn from both sides (leaf cards);
 // --rotate-x and --scale place the model as the scene does (a z-up tree: -90 and its scale).
 // Needs an X display; run it under xvfb-run -a -s "-screen 0 1280x720x24".
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>

@@ -3,7 +3,7 @@
 // twigs, crowned by a ring of rising twigs round a twisted sheaf in the middle, and the bark
 // texture that runs along every twig. Model space has y up and the ground at y = 0; the scene
 // scales the model by 4.5.
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 #include "content/models/Mesh.h"
 
 #include <glm/vec3.hpp>

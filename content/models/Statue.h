@@ -3,7 +3,7 @@
 // moulded plinth, each raising one hand outward with a fire dish in it, and its four marble
 // textures, from clean to charred, which the timeline switches as the fire takes hold.
 // Model space has y up and the ground at y = 0; the scene scales the model by 7.5.
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 #include "content/models/Mesh.h"
 
 #include <glm/vec3.hpp>

@@ -3,7 +3,7 @@
 // anti-aliased edges and blended "over" what is there, and the result is quantised to bytes
 // once at the end. Coordinates are pixels, y down as in the written picture; pixel (x, y)
 // is sampled at its centre (x + 0.5, y + 0.5).
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 
 #include <glm/common.hpp>
 #include <glm/vec2.hpp>

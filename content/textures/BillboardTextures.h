@@ -1,7 +1,7 @@
 #pragma once
 // The pictures the billboards show: the fire frames (FireTextures.h), the glow around every
 // point light and the far shore on the horizon strip. writeBillboardTextures writes them all.
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // The animated flames of the fire billboards and the burning birds: orange fire for the statue
 // and the birds, blue fire for the nest. Each colour is a loop of FireLoopFrames frames played at
 // 100 frames per second; one more frame (number FireLoopFrames) closes the loop: it matches frame 0.
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // The grass blades' textures and the density map under textures/grass/ (the title cards are
 // made by TitleCards.h). The blade textures run along the blade's v: v = 0 at the foot is the
 // picture's bottom row, v = 1 at the tip its top row, u across the blade.
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 // by picking, per 2x2 block, the texel with the second-largest green, and the glow texture's by
 // the component-wise minimum: glyph strokes sit on a grid of whole 4-texel cells so that they
 // stay crisp two levels down, and glow trails fill their columns so that they survive.
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 
 #include <array>
 #include <string>

@@ -2,7 +2,7 @@
 // The small utility textures under textures/misc/: the UV test grid, the spline editor's
 // camera marker (plain and selected) and the rotation vectors for screen-space ambient
 // occlusion. Each make* function is pure; writeMiscTextures writes them all.
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 
 #include <cstdint>
 #include <string>

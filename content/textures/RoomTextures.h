@@ -1,7 +1,7 @@
 #pragma once
 // The pictures of the final room: the brick wall with its matching normal map, and the gold of
 // the picture frame. writeRoomTextures writes them under textures/room/.
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // direction (y up) painted into the six cube-map faces, so the faces meet without seams.
 // Below the horizon the lake runs on a little way; steeper down lies the title cards' sea at
 // first light (DawnSea.h).
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 #include "content/textures/CubeFace.h"
 
 #include <glm/vec3.hpp>

@@ -2,7 +2,7 @@
 // The ground's two maps under textures/ground/, both read off the island (Island.h) over the
 // grass field x, z in [-80, 80]: column 0 at x = -80, and the picture's bottom row (written
 // last) at z = -80, because the loader turns rows bottom-up.
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 
 #include <string>
 

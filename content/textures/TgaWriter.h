@@ -2,7 +2,7 @@
 // Writes 24-bit uncompressed TGA files, the format the skybox reads its cube faces from. The
 // engine uploads the rows in file order without looking at the header's origin bit, so the
 // first row of `image` becomes texture row t = 0 of the face.
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 
 #include <cstdint>
 #include <string>

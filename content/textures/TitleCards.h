@@ -6,7 +6,7 @@
 // onto the ground through that camera, so each card reads upright and undistorted from it.
 // That camera looks toward +z with its right toward -x: in the map the words come out
 // mirrored, and stretched toward the far side of the field.
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 #include "content/fonts/TrueTypeFont.h"
 
 #include <glm/vec2.hpp>

@@ -2,7 +2,7 @@
 // The swaying tree's pictures, under textures/tree/: a tileable bark with the normal map made
 // from the same relief, and the leaf clusters that the crown's cards show. The engine uploads
 // all three as sRGB and its tree program turns the samples back into these stored values.
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 
 constexpr int TreeBarkSize = 512;
 constexpr int TreeLeafSize = 512;

@@ -1,7 +1,7 @@
 #pragma once
 // The lake's ripple map (textures/water/Bumpmap.png): a tileable tangent-space normal map that
 // the water program samples in two drifting layers to bend its reflection.
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 
 #include <string>
 

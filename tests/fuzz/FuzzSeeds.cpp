@@ -1,7 +1,7 @@
 // Writes the fuzz targets' seed corpora: small valid inputs of every kind each loader takes,
 // made by the project's own writers, so that the fuzzers start inside the formats.
 // usage: fuzz-seeds DIR FONT
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 #include "tests/support/TgaFixture.h"
 
 #include <filesystem>

@@ -2,7 +2,7 @@
 // Writes the PNG fixtures that content/ImageWriter.h cannot: palettes with transparency,
 // 16-bit and low-bit-depth samples and gAMA chunks, through libpng's write API. Also forges
 // header sizes for the hostile-input tests.
-#include "content/PngWriteState.h"
+#include "base/PngWriteState.h"
 
 #include <png.h>
 #include <zlib.h>

@@ -8,7 +8,7 @@
 // picture's columns run along world +x, which that camera shows from right to left, so a card
 // is written mirrored left to right, and its bottom row lies nearest the camera.
 #include "app/Manifest.h"
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 #include "content/fonts/PixelFont.h"
 #include "content/shared/Canvas.h"
 #include "gl/ShaderRegistry.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Reading back what generators and loaders wrote: whole files, folder listings, texels.
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 
 #include <filesystem>
 #include <fstream>

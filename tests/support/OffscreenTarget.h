@@ -1,7 +1,7 @@
 #pragma once
 // A small RGBA8 colour target with depth that GL tests draw into and read back from, so
 // that nothing depends on the hidden window's own framebuffer.
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 
 class OffscreenTarget {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // Reads back what the GL drew, and saves it as a PNG under the build's "test-output/"
 // folder so that a person can look at it.
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // What an X window shows, read from the X server as a person's screenshot would be: for tests
 // that drive the running program and look at its picture.
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "content/ImageWriter.h"
+#include "base/ImageWriter.h"
 
-#include "content/PngWriteState.h"
+#include "base/PngWriteState.h"
 
 #include <png.h>
 
