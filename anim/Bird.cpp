@@ -10,6 +10,7 @@
 #include "gl/Texture.h"
 #include "gl/TextureRegistry.h"
 #include "scene/BoundingBox.h"
+#include "scene/ObjectNames.h"
 #include "scene/ObjectRegistry.h"
 
 #include <GLFW/glfw3.h>
@@ -151,7 +152,7 @@ void Bird::cull(const Camera&)
 void Bird::bindTextures(ShaderProgram& program)
 {
     for (size_t i = 0; i < textures.size(); ++i) {
-        if (program.name == kUpdateProgramName && textures[i]->type.find("Spline") != std::string::npos) {
+        if (program.name == kUpdateProgramName && textures[i]->type.find(objectNames::kSplineTextureType) != std::string::npos) {
             textures[i]->bind(program);
             return;
         }

@@ -4,6 +4,7 @@
 #include "gl/ShaderRegistry.h"
 #include "gl/TextureRegistry.h"
 #include "scene/BoundingBox.h"
+#include "scene/ObjectNames.h"
 #include "scene/ObjectRegistry.h"
 
 #include <epoxy/gl.h>
@@ -18,10 +19,8 @@ const char* const kMarkerModel = "cameracube";
 const char* const kMarkerProgram = "ObjectShader";
 const char* const kMarkerTexture = "cameracube";
 const char* const kSelectedMarkerTexture = "cameracube_selected";
-const char* const kControlPointType = "ControlPoint";
 const char* const kCurvePointType = "CurvePoint";
 const char* const kTextureSuffix = "SplineTexture";
-const char* const kTextureType = "Spline";
 constexpr float kCurveMarkerScale = 0.3f;
 constexpr int kCurveMarkerStride = 5;
 
@@ -100,7 +99,7 @@ void Spline::addControlPoint(const SplinePoint& point, int32_t count)
     if (count >= 1)
         controlPoints.insert(controlPoints.end(), static_cast<size_t>(count), point);
 
-    auto marker = makeMarker(name + kControlPointSuffix + std::to_string(k), kControlPointType, point, 1.0f);
+    auto marker = makeMarker(name + kControlPointSuffix + std::to_string(k), objectNames::kControlPointType, point, 1.0f);
     marker->addTexture(textureRegistry.get(kSelectedMarkerTexture));
     marker->visible = showControlPoints;
     objectRegistry.add(marker.release(), true);
@@ -202,7 +201,7 @@ void Spline::writeTexture(bool update)
         return;
     }
     hasTexture = true;
-    textureRegistry.addDataTexture(texels.data(), textureName, kTextureType, GL_TEXTURE_2D, kSampleCount, 1, 0,
+    textureRegistry.addDataTexture(texels.data(), textureName, objectNames::kSplineTextureType, GL_TEXTURE_2D, kSampleCount, 1, 0,
                                    GL_RGBA16F, GL_RGBA, GL_CLAMP_TO_EDGE, GL_LINEAR, GL_LINEAR, false);
 }
 

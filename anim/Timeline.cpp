@@ -8,6 +8,7 @@
 #include "gl/ShaderRegistry.h"
 #include "scene/BillBoard.h"
 #include "scene/Light.h"
+#include "scene/ObjectNames.h"
 #include "scene/ObjectRegistry.h"
 #include "scene/SceneObject.h"
 
@@ -23,8 +24,6 @@ constexpr float kDegToRadians = 0.017453293f;
 constexpr float kFireDegreesPerSecond = 40.0f;
 // The floor of the slowed-down time step: the flocks freeze, they never run backwards.
 constexpr float kFrozenStep = 0.000001f;
-const char* const kFireFlocks[3] = {"BirdParticle_BirdsGotFire0", "BirdParticle_BirdsGotFire1",
-                                    "BirdParticle_BirdsGotFire2"};
 
 // Turns p by angle degrees about the vertical axis through (centre.x, p.y, centre.z), in the
 // sense in which a model turned by the same angle about +y moves (rotate()), so whatever is
@@ -82,13 +81,13 @@ void ObjectRegistry::updateObjects(float dt, const std::vector<Light*>& lights, 
     }
 
     // Per-frame resets: what an episode does not show this frame stays hidden.
-    for (SceneObject* flock : getObjectsByType("BirdParticle", false))
+    for (SceneObject* flock : getObjectsByType(objectNames::kFlockType, false))
         show(flock, false);
     for (size_t i = 1; i < lights.size(); ++i)
         lights[i]->enabled = false;
-    for (SceneObject* o : getObjectsByName("BillBoardLight", true))
+    for (SceneObject* o : getObjectsByName(objectNames::kLightBoard, true))
         show(o, false);
-    for (SceneObject* o : getObjectsByName("BillBoardFireBirdsNest", true))
+    for (SceneObject* o : getObjectsByName(objectNames::kNestFire, true))
         show(o, false);
     const float fireStep = step * kFireDegreesPerSecond;
 
@@ -99,11 +98,12 @@ void ObjectRegistry::updateObjects(float dt, const std::vector<Light*>& lights, 
                                           "Spline_Camera_BirdsGotFire",    "Spline_Camera_BirdsIntoLake",
                                           "Spline_Camera_BirdsOutOfLake",  "Spline_Camera_WhatIsTheMatrix",
                                           "Spline_Camera_MatrixReloaded"};
-    if (currentEpisode >= 11 && currentEpisode <= 17)
-        cameraSpline = dynamic_cast<Spline*>(getObject(cameraSplines[currentEpisode - 11]));
+    if (currentEpisode >= script::IntroFlight && currentEpisode <= script::MatrixReloaded)
+        cameraSpline = dynamic_cast<Spline*>(getObject(cameraSplines[currentEpisode - script::IntroFlight]));
 
     // The camera flies the episode's spline.
-    if (cameraFollowsTimeline && currentEpisode >= 11 && currentEpisode <= 17 && cameraSpline) {
+    if (cameraFollowsTimeline && currentEpisode >= script::IntroFlight && currentEpisode <= script::MatrixReloaded &&
+        cameraSpline) {
         const SplinePoint p = cameraSpline->sample(factor);
         mainCamera.target = p.position;
         mainCamera.dirty = true;
@@ -112,7 +112,7 @@ void ObjectRegistry::updateObjects(float dt, const std::vector<Light*>& lights, 
     }
 
     // The sun: the script's colours, or the sunset keys while the camera is free.
-    if (cameraFollowsTimeline && currentEpisode >= 11) {
+    if (cameraFollowsTimeline && currentEpisode >= script::IntroFlight) {
         const Episode& e = episodes[currentEpisode];
         sunColor = e.colorFrom * (1.0f - factor) + e.colorTo * factor;
         sunIntensity = e.intensityFrom * (1.0f - factor) + e.intensityTo * factor;
@@ -128,7 +128,7 @@ void ObjectRegistry::updateObjects(float dt, const std::vector<Light*>& lights, 
         lights[0]->color = sunColor;
         lights[0]->intensity = sunIntensity;
     }
-    if (auto* horizon = dynamic_cast<BillBoard*>(getObject("BillBoardHorizon")))
+    if (auto* horizon = dynamic_cast<BillBoard*>(getObject(objectNames::kHorizon)))
         horizon->color = vec4(0.8f * sunColor.x, 0.85f * sunColor.y, 0.9f * sunColor.z, sunIntensity);
 
     selectSpline(dt);
@@ -142,7 +142,7 @@ void ObjectRegistry::updateObjects(float dt, const std::vector<Light*>& lights, 
         SceneObject* o = objects[i].get();
         if (!o->active)
             continue;
-        if (!flockMet && o->type == "BirdParticle") {
+        if (!flockMet && o->type == objectNames::kFlockType) {
             shaderRegistry.get("BirdUpdateShader")->use();
             flockMet = true;
         }
@@ -157,19 +157,19 @@ void ObjectRegistry::updateObjects(float dt, const std::vector<Light*>& lights, 
 void ObjectRegistry::playEpisode(float& step, float fireStep, Camera& mainCamera, const std::vector<Light*>& lights)
 {
     const bool begins = previousEpisode == currentEpisode - 1;
-    SceneObject* statue = getObject("ThreeBitches");
+    SceneObject* statue = getObject(objectNames::kStatue);
     auto selectStatueTexture = [&](int n) {
         if (statue)
-            statue->selectTexture("ThreeBitchesTexture", n);
+            statue->selectTexture(objectNames::kStatueTexture, n);
     };
 
     switch (currentEpisode) {
-    case 0:
+    case script::TitleGrows:
         if (previousEpisode == -1) {
             grassPatternIndex = 0;
             grassPatternMode = true;
             for (auto& o : objects)
-                if (o->type != "Grass")
+                if (o->type != objectNames::kGrassType)
                     show(o.get(), false);
             mainCamera.target = vec3(0.0f, 114.0f, -85.15f);
             mainCamera.yaw = 0.0f;
@@ -178,34 +178,34 @@ void ObjectRegistry::playEpisode(float& step, float fireStep, Camera& mainCamera
         }
         grassHeightFactor = factor;
         break;
-    case 1:
-    case 4:
-    case 10:
+    case script::TitleHolds:
+    case script::SubtitleHolds:
+    case script::TitlesFade:
         grassHeightFactor = 1.0f;
         break;
-    case 2:
-    case 5:
+    case script::TitleSinks:
+    case script::SubtitleSinks:
         grassHeightFactor = 1.0f - factor;
         break;
-    case 3:
-    case 6:
-    case 7:
-    case 8:
+    case script::SubtitleGrows:
+    case script::ThirdCard:
+    case script::FourthCard:
+    case script::FifthCard:
         if (begins) {
             const int patternFor[9] = {0, 0, 0, 1, 0, 0, 2, 3, 4};
             grassPatternIndex = patternFor[currentEpisode];
-            if (currentEpisode == 6)
+            if (currentEpisode == script::ThirdCard)
                 soundtrack.play();
         }
         grassHeightFactor = factor;
         break;
-    case 9:
+    case script::FifthCardHolds:
         break;
-    case 11:
+    case script::IntroFlight:
         if (begins) {
             grassPatternMode = false;
             for (auto& o : objects)
-                if (o->type != "ControlPoint")
+                if (o->type != objectNames::kControlPointType)
                     show(o.get(), true);
             mainCamera.target = vec3(0.0f, 15.0f, -10.0f);
             mainCamera.yaw = 0.0f;
@@ -214,8 +214,8 @@ void ObjectRegistry::playEpisode(float& step, float fireStep, Camera& mainCamera
         }
         selectStatueTexture(0);
         break;
-    case 12:
-        showNamed("BirdParticle_BirdsNestOut");
+    case script::BirdsLeaveTheNest:
+        showNamed(objectNames::kNestFlock);
         if (factor < 0.85f)
             selectStatueTexture(0);
         else if (factor >= 0.88f && factor < 0.94f)
@@ -225,29 +225,29 @@ void ObjectRegistry::playEpisode(float& step, float fireStep, Camera& mainCamera
         if (factor >= 0.666f)
             rotateFireGroup((factor - 0.666f) * fireStep / 0.334f);
         break;
-    case 13:
+    case script::BurningFlocks:
         selectStatueTexture(3);
-        for (const char* name : kFireFlocks)
+        for (const char* name : objectNames::kFireFlocks)
             showNamed(name);
         rotateFireGroup(fireStep);
-        for (const char* name : kFireFlocks)
+        for (const char* name : objectNames::kFireFlocks)
             if (auto* flock = dynamic_cast<Bird*>(getObject(name)))
                 flock->hullMode = factor >= 0.365f && factor < 0.8f;
         break;
-    case 14:
-        for (const char* name : kFireFlocks)
+    case script::IntoTheLake:
+        for (const char* name : objectNames::kFireFlocks)
             showNamed(name);
-        showNamed("BirdParticle_BirdsIntoLake");
+        showNamed(objectNames::kLakeFlock);
         for (size_t i = 1; i < lights.size(); ++i)
             lights[i]->enabled = true;
-        for (SceneObject* o : getObjectsByName("BillBoardLight", true))
+        for (SceneObject* o : getObjectsByName(objectNames::kLightBoard, true))
             show(o, true);
-        for (SceneObject* o : getObjectsByName("BillBoardFireBirdsNest", true))
+        for (SceneObject* o : getObjectsByName(objectNames::kNestFire, true))
             show(o, true);
         break;
-    case 15:
-        showNamed("BirdParticle_BirdsOutOfLake");
-        if (SceneObject* matrixFlock = getObject("BirdParticle_WhatIsTheMatrix")) {
+    case script::OutOfTheLake:
+        showNamed(objectNames::kDawnFlock);
+        if (SceneObject* matrixFlock = getObject(objectNames::kMatrixFlock)) {
             matrixFlock->active = true;
             matrixFlock->visible = false;
         }
@@ -258,11 +258,11 @@ void ObjectRegistry::playEpisode(float& step, float fireStep, Camera& mainCamera
         if (step < kFrozenStep)
             step = kFrozenStep;
         break;
-    case 16:
-        showNamed("BirdParticle_WhatIsTheMatrix");
+    case script::MatrixFlock:
+        showNamed(objectNames::kMatrixFlock);
         matrixMode = true;
         if (factor > 0.7f) {
-            if (auto* flock = dynamic_cast<Bird*>(getObject("BirdParticle_WhatIsTheMatrix")))
+            if (auto* flock = dynamic_cast<Bird*>(getObject(objectNames::kMatrixFlock)))
                 flock->birdMode = 3;
         } else {
             step *= 0.001f;
@@ -270,13 +270,13 @@ void ObjectRegistry::playEpisode(float& step, float fireStep, Camera& mainCamera
         if (step < kFrozenStep)
             step = kFrozenStep;
         break;
-    case 17:
+    case script::MatrixReloaded:
         matrixMode = false;
-        showNamed("BirdParticle_MatrixReloaded");
+        showNamed(objectNames::kReloadedFlock);
         break;
-    case 18:
+    case script::PictureRoom:
         roomMode = cameraFollowsTimeline;
-        showNamed("BirdParticle_MatrixReloaded");
+        showNamed(objectNames::kReloadedFlock);
         break;
     default:
         break;
@@ -285,7 +285,7 @@ void ObjectRegistry::playEpisode(float& step, float fireStep, Camera& mainCamera
 
 void ObjectRegistry::rotateFireGroup(float angle)
 {
-    SceneObject* statue = getObject("ThreeBitches");
+    SceneObject* statue = getObject(objectNames::kStatue);
     if (!statue)
         return;
     statue->rotation.y += angle;
@@ -314,7 +314,7 @@ void ObjectRegistry::rotateFireGroup(float angle)
             spline->computeCurve(true);
             spline->writeTexture(true);
         }
-        if (SceneObject* fire = getObject("BillBoardFireThreeBitches" + index)) {
+        if (SceneObject* fire = getObject(objectNames::kStatueFire + index)) {
             fire->position = turnAbout(fire->position, statue->position, angle);
             fire->dirty = true;
         }
@@ -326,7 +326,7 @@ void ObjectRegistry::selectSpline(float dt)
     constexpr float kSelectInterval = 0.3f;
     splineKeyTimer += dt;
     std::vector<Spline*> splines;
-    for (SceneObject* o : getObjectsByType("Spline", false))
+    for (SceneObject* o : getObjectsByType(objectNames::kSplineType, false))
         if (auto* spline = dynamic_cast<Spline*>(o))
             splines.push_back(spline);
 

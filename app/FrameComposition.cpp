@@ -17,7 +17,7 @@
 #include <GLFW/glfw3.h>
 #include <epoxy/gl.h>
 
-int displayMode = 0;
+int displayMode = display::Picture;
 
 namespace {
 // Units per second that comma and full stop move the picture room's camera.
@@ -115,14 +115,14 @@ void FrameComposition::advance(float dt)
 {
     scene->updateScene(dt);
     // In the picture room the camera backs away in its presentation.
-    if (displayMode == 0)
+    if (displayMode == display::Picture)
         pictureRoom->advance(dt);
 }
 
 void FrameComposition::present(GBuffer& shown, float dt)
 {
     switch (displayMode) {
-    case 0: {
+    case display::Picture: {
         Texture* image = shown.textures[GBuffer::Total].get();
         // Fires, burning birds and bright light glow.
         if (bloomEnabled) {
@@ -139,16 +139,16 @@ void FrameComposition::present(GBuffer& shown, float dt)
         pictureRoom->present(image, dt);
         break;
     }
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-        shown.blitToScreen(GL_COLOR_ATTACHMENT0 + (displayMode - 1));
+    case display::Positions:
+    case display::Diffuse:
+    case display::Specular:
+    case display::Normals:
+        shown.blitToScreen(GL_COLOR_ATTACHMENT0 + (displayMode - display::Positions));
         break;
-    case 5:
+    case display::AmbientOcclusion:
         ssaoBlur->fbo.blitToScreen(GL_COLOR_ATTACHMENT1);
         break;
-    case 6:
+    case display::ShadowMap:
         // Nothing until the shadow view has run once.
         if (shadowMap)
             shadowMap->fbo.blitPreview();

@@ -14,9 +14,22 @@ class Scene;
 class ShadowMap;
 class SSAO;
 
-// Which image reaches the window: 0 the finished picture; 1 to 4 the G-buffer's position,
-// diffuse, specular and normal targets; 5 the ambient occlusion; 6 the shadow map.
+// Which image reaches the window: one of `display`, below.
 extern int displayMode;
+
+// The display modes by what they show; the values are the ones the keys set. The G-buffer's
+// four targets follow each other, in the order of its colour attachments.
+namespace display {
+enum : int {
+    Picture = 0,
+    Positions = 1,
+    Diffuse = 2,
+    Specular = 3,
+    Normals = 4,
+    AmbientOcclusion = 5,
+    ShadowMap = 6,
+};
+}
 
 class FrameComposition {
 public:

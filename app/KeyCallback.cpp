@@ -72,27 +72,27 @@ void keyCallback(GLFWwindow*, int key, int, int action, int mods)
         hudEnabled = !hudEnabled;
         break;
     case GLFW_KEY_F3:
-        displayMode = 0;
+        displayMode = display::Picture;
         break;
     case GLFW_KEY_F4:
-        displayMode = 1;
+        displayMode = display::Positions;
         break;
     case GLFW_KEY_F5:
-        displayMode = 2;
+        displayMode = display::Diffuse;
         break;
     case GLFW_KEY_F6:
-        displayMode = 3;
+        displayMode = display::Specular;
         break;
     case GLFW_KEY_F7:
         // The shadow map exists only while shadows are on.
         if (shadowMappingEnabled)
-            displayMode = 6;
+            displayMode = display::ShadowMap;
         break;
     case GLFW_KEY_F8:
-        displayMode = 4;
+        displayMode = display::Normals;
         break;
     case GLFW_KEY_F9:
-        displayMode = 5;
+        displayMode = display::AmbientOcclusion;
         break;
     default:
         break;

@@ -3,6 +3,7 @@
 #include "gl/ModelRegistry.h"
 #include "gl/ShaderRegistry.h"
 #include "gl/TextureRegistry.h"
+#include "scene/ObjectNames.h"
 
 #include <epoxy/gl.h>
 
@@ -43,7 +44,7 @@ std::vector<TextureRow> textureManifest()
     add("HeightMapTexture", "heightmap", "ground/Heightmap" + kMapSuffix + ".png", 3, GL_REPEAT, GL_LINEAR, GL_LINEAR, false, false);
     add("BirdsNestTexture", "diffuse", "birdsnest/birdsnest.png", 0, GL_REPEAT, GL_LINEAR, kLinearMip, true, false);
     for (int i = 0; i <= 3; ++i)
-        add("ThreeBitchesTexture" + std::to_string(i), "diffuse", "threebitches/threebitches" + std::to_string(i) + ".png",
+        add(objectNames::kStatueTexture + std::to_string(i), "diffuse", "threebitches/threebitches" + std::to_string(i) + ".png",
             0, GL_REPEAT, GL_LINEAR, kLinearMip, true, false);
     add("SSAORandomTexture", "random", "misc/SSAORandomTexture.png", 6, GL_REPEAT, GL_NEAREST, GL_NEAREST, false, false);
     add("TreeBarkTexture", "diffuse", "tree/bark1.png", 0, GL_REPEAT, GL_LINEAR, kLinearMip, true, true);

@@ -13,6 +13,7 @@
 #include "scene/DirectionalLight.h"
 #include "scene/Grass.h"
 #include "scene/Lake.h"
+#include "scene/ObjectNames.h"
 #include "scene/ObjectRegistry.h"
 #include "scene/PointLight.h"
 #include "scene/Quad.h"
@@ -57,14 +58,14 @@ struct FlockRow {
     float corridorRange;
 };
 const FlockRow kFlocks[8] = {
-    {"BirdParticle_BirdsNestOut", 3000, 30, 10, false, 1.0f, 0, 0.0f},
-    {"BirdParticle_BirdsGotFire0", 1500, 40, 7, false, 6.0f, 1, 1.5f},
-    {"BirdParticle_BirdsGotFire1", 1500, 40, 7, false, 6.0f, 1, 1.5f},
-    {"BirdParticle_BirdsGotFire2", 1500, 40, 7, false, 6.0f, 1, 1.5f},
-    {"BirdParticle_BirdsIntoLake", 25, 30, 10, false, 1.0f, 1, 0.0f},
-    {"BirdParticle_BirdsOutOfLake", 10000, 30, 30, false, 1.0f, 2, 0.0f},
-    {"BirdParticle_WhatIsTheMatrix", 350000, 30, 30, false, 1.0f, 0, 0.0f},
-    {"BirdParticle_MatrixReloaded", 10000, 40, 40, false, 1.0f, 0, 0.0f},
+    {objectNames::kNestFlock, 3000, 30, 10, false, 1.0f, 0, 0.0f},
+    {objectNames::kFireFlocks[0], 1500, 40, 7, false, 6.0f, 1, 1.5f},
+    {objectNames::kFireFlocks[1], 1500, 40, 7, false, 6.0f, 1, 1.5f},
+    {objectNames::kFireFlocks[2], 1500, 40, 7, false, 6.0f, 1, 1.5f},
+    {objectNames::kLakeFlock, 25, 30, 10, false, 1.0f, 1, 0.0f},
+    {objectNames::kDawnFlock, 10000, 30, 30, false, 1.0f, 2, 0.0f},
+    {objectNames::kMatrixFlock, 350000, 30, 30, false, 1.0f, 0, 0.0f},
+    {objectNames::kReloadedFlock, 10000, 40, 40, false, 1.0f, 0, 0.0f},
 };
 
 const vec3 kStatueFires[3] = {{-48.6985f, 17.5f, 26.133f}, {-43.078f, 17.5f, 22.7379f}, {-43.054f, 17.5f, 29.2158f}};
@@ -90,7 +91,7 @@ std::string fireFrame(const char* prefix, int n)
 BillBoard* billboard(const std::string& name, const vec3& position, float width, float height, uint32_t frames,
                      float alphaDiscard, bool useLightIntensity, const vec4& color)
 {
-    auto* b = new BillBoard(name, "BillBoard", position, width, height, shaderRegistry.get("BillBoardShader"), frames,
+    auto* b = new BillBoard(name, objectNames::kBillBoardType, position, width, height, shaderRegistry.get("BillBoardShader"), frames,
                             alphaDiscard, useLightIntensity, 0.1f, 0.8f, 0.8f, 3.0f, color);
     return b;
 }
@@ -118,7 +119,7 @@ void Scene::assemble()
     ShaderProgram* objectShader = shaderRegistry.get("ObjectShader");
     phase("Init Splines started...", [&] {
         for (const SplineRow& row : kSplines)
-            objectRegistry.add(new Spline(row.name, "Spline", objectShader, row.withTexture, 0.1f, 0.8f, 0.8f, 3.0f));
+            objectRegistry.add(new Spline(row.name, objectNames::kSplineType, objectShader, row.withTexture, 0.1f, 0.8f, 0.8f, 3.0f));
     });
 
     phase("Init Birdsnest started...", [&] {
@@ -131,10 +132,10 @@ void Scene::assemble()
     });
 
     phase("Init ThreeBitches started...", [&] {
-        auto* statue = new SceneObject("ThreeBitches", "Object", objectShader, nullptr, 0.7f, 0.7f, 0.0f, 0.0f,
+        auto* statue = new SceneObject(objectNames::kStatue, "Object", objectShader, nullptr, 0.7f, 0.7f, 0.0f, 0.0f,
                                        modelRegistry.get("threebitches"), true, true);
         for (int i = 0; i <= 3; ++i)
-            statue->addTexture(textureRegistry.get("ThreeBitchesTexture" + std::to_string(i)));
+            statue->addTexture(textureRegistry.get(objectNames::kStatueTexture + std::to_string(i)));
         statue->position = vec3(-45.0f, 5.6f, 26.0f);
         statue->scale = vec3(7.5f);
         objectRegistry.add(statue);
@@ -149,12 +150,12 @@ void Scene::assemble()
 
     phase("Init Birds started...", [&] {
         for (const FlockRow& f : kFlocks)
-            objectRegistry.add(new Bird(f.name, "BirdParticle", shaderRegistry.get("BirdDrawShader"), f.count,
+            objectRegistry.add(new Bird(f.name, objectNames::kFlockType, shaderRegistry.get("BirdDrawShader"), f.count,
                                         f.curveTime, f.startSpread, f.hullMode, f.windingFactor, f.birdMode,
                                         f.corridorRange, 0.1f, 0.8f, 0.8f, 3.0f));
     });
 
-    const auto* lakeFlock = dynamic_cast<Bird*>(objectRegistry.getObject("BirdParticle_BirdsIntoLake"));
+    const auto* lakeFlock = dynamic_cast<Bird*>(objectRegistry.getObject(objectNames::kLakeFlock));
     const int burningBirds = lakeFlock ? lakeFlock->count : 0;
     phase("Init PointLights started...", [&] {
         ShaderProgram* pointShader = shaderRegistry.get("PointLightShader");
@@ -167,14 +168,14 @@ void Scene::assemble()
     });
 
     phase("Init BillBoards started...", [&] {
-        BillBoard* horizon = billboard("BillBoardHorizon", vec3(-15.0f, 10.0f, 0.0f), 1000.0f, 14.0f, 1, 0.0f, true,
+        BillBoard* horizon = billboard(objectNames::kHorizon, vec3(-15.0f, 10.0f, 0.0f), 1000.0f, 14.0f, 1, 0.0f, true,
                                        vec4(1.0f));
         horizon->addTexture(textureRegistry.get("HorizonTexture"));
         objectRegistry.add(horizon);
         Texture* glow = textureRegistry.get("PointLightTexture");
         for (int i = 0; i < burningBirds + 4; ++i) {
             const bool orange = i < burningBirds;
-            BillBoard* light = billboard("BillBoardLight" + std::to_string(i),
+            BillBoard* light = billboard(objectNames::kLightBoard + std::to_string(i),
                                          orange ? vec3(0.0f) : kNestFires[i - burningBirds], orange ? 3.0f : 6.0f,
                                          orange ? 3.0f : 6.0f, 1, 0.0f, false,
                                          orange ? vec4(1.0f, 0.7f, 0.0f, 0.3f) : vec4(0.0f, 0.7f, 1.0f, 0.3f));
@@ -182,14 +183,14 @@ void Scene::assemble()
             objectRegistry.add(light);
         }
         for (int i = 0; i < 3; ++i) {
-            BillBoard* fire = billboard("BillBoardFireThreeBitches" + std::to_string(i), kStatueFires[i], 1.5f, 3.0f,
+            BillBoard* fire = billboard(objectNames::kStatueFire + std::to_string(i), kStatueFires[i], 1.5f, 3.0f,
                                         160, 0.1f, false, vec4(1.0f));
             for (int n = 0; n <= 160; ++n)
                 fire->addTexture(textureRegistry.get(fireFrame("OrangeFireTexture", n)));
             objectRegistry.add(fire);
         }
         for (int i = 0; i < 4; ++i) {
-            BillBoard* fire = billboard("BillBoardFireBirdsNest" + std::to_string(i), kNestFires[i], 1.5f, 3.0f, 160,
+            BillBoard* fire = billboard(objectNames::kNestFire + std::to_string(i), kNestFires[i], 1.5f, 3.0f, 160,
                                         0.1f, false, vec4(1.0f));
             for (int n = 0; n <= 160; ++n)
                 fire->addTexture(textureRegistry.get(fireFrame("BlueFireTexture", n)));

@@ -14,5 +14,31 @@ struct Episode {
 
 constexpr int kEpisodeCount = 19;
 
+// The episodes by what they show; the values are their places in the script (and what the
+// overlay and the recorder print).
+namespace script {
+enum : int {
+    TitleGrows = 0,
+    TitleHolds = 1,
+    TitleSinks = 2,
+    SubtitleGrows = 3,
+    SubtitleHolds = 4,
+    SubtitleSinks = 5,
+    ThirdCard = 6,  // the music starts
+    FourthCard = 7,
+    FifthCard = 8,
+    FifthCardHolds = 9,
+    TitlesFade = 10,
+    IntroFlight = 11,
+    BirdsLeaveTheNest = 12,
+    BurningFlocks = 13,
+    IntoTheLake = 14,
+    OutOfTheLake = 15,
+    MatrixFlock = 16,
+    MatrixReloaded = 17,
+    PictureRoom = 18,
+};
+}
+
 // The script of the film, 1268 seconds in all.
 std::array<Episode, kEpisodeCount> filmEpisodes();

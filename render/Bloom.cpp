@@ -5,6 +5,7 @@
 #include "base/Globals.h"
 #include "gl/Model.h"
 #include "gl/ShaderRegistry.h"
+#include "scene/ObjectNames.h"
 #include "scene/ObjectRegistry.h"
 
 #include <epoxy/gl.h>
@@ -101,7 +102,7 @@ void Bloom::apply(const Texture& input, const Camera& camera)
 
 void Bloom::drawGlowingObjects(const Camera& camera)
 {
-    const std::vector<SceneObject*> flocks = objectRegistry.getObjectsByName("BirdParticle", true);
+    const std::vector<SceneObject*> flocks = objectRegistry.getObjectsByName(objectNames::kFlockType, true);
     if (!flocks.empty()) {
         flocks.front()->shader->use();
         for (SceneObject* o : flocks) {
@@ -116,7 +117,7 @@ void Bloom::drawGlowingObjects(const Camera& camera)
         glUseProgram(0);
     }
 
-    const std::vector<SceneObject*> fires = objectRegistry.getObjectsByName("BillBoardFire", true);
+    const std::vector<SceneObject*> fires = objectRegistry.getObjectsByName(objectNames::kFireBoard, true);
     if (!fires.empty()) {
         fires.front()->shader->use();
         glBindVertexArray(fires.front()->model->vao.vao);

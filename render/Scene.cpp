@@ -10,6 +10,7 @@
 #include "gl/ShaderProgram.h"
 #include "render/ShadowMap.h"
 #include "scene/DirectionalLight.h"
+#include "scene/ObjectNames.h"
 #include "scene/ObjectRegistry.h"
 #include "scene/PointLight.h"
 
@@ -49,9 +50,9 @@ void Scene::updateScene(float dt)
 
     // The light billboards ride on the burning birds; the last four stay on the nest's fires.
     std::vector<vec4> birds;
-    if (auto* flock = dynamic_cast<Bird*>(objectRegistry.getObject("BirdParticle_BirdsIntoLake")))
+    if (auto* flock = dynamic_cast<Bird*>(objectRegistry.getObject(objectNames::kLakeFlock)))
         birds = flock->readPositions();
-    const std::vector<SceneObject*> lightBoards = objectRegistry.getObjectsByName("BillBoardLight", true);
+    const std::vector<SceneObject*> lightBoards = objectRegistry.getObjectsByName(objectNames::kLightBoard, true);
     for (size_t i = 0; i < birds.size() && i < lightBoards.size(); ++i) {
         lightBoards[i]->position = vec3(birds[i]);
         lightBoards[i]->dirty = true;
@@ -66,7 +67,7 @@ void Scene::updateScene(float dt)
         }
     }
 
-    if (SceneObject* horizon = objectRegistry.getObject("BillBoardHorizon")) {
+    if (SceneObject* horizon = objectRegistry.getObject(objectNames::kHorizon)) {
         const Camera& c = *cameras[0];
         const vec3 ahead = normalize(vec3(c.direction.x, 0.0f, c.direction.z));
         horizon->position = vec3(c.eye.x + ahead.x * kHorizonDistance, 0.5f * horizon->scale.y + waterHeight,
@@ -131,7 +132,7 @@ void Scene::drawTrans(bool reflectionMode)
     glDepthMask(GL_TRUE);
     Camera* camera = passCamera(reflectionMode);
 
-    const std::vector<SceneObject*> flocks = objectRegistry.getObjectsByName("BirdParticle", true);
+    const std::vector<SceneObject*> flocks = objectRegistry.getObjectsByName(objectNames::kFlockType, true);
     for (size_t i = 0; i < flocks.size(); ++i) {
         if (i == 0)
             flocks[i]->shader->use();
@@ -144,7 +145,7 @@ void Scene::drawTrans(bool reflectionMode)
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     if (!matrixMode) {
-        const std::vector<SceneObject*> boards = objectRegistry.getObjectsByType("BillBoard", true);
+        const std::vector<SceneObject*> boards = objectRegistry.getObjectsByType(objectNames::kBillBoardType, true);
         for (size_t i = 0; i < boards.size(); ++i) {
             if (i == 0) {
                 boards[i]->shader->use();
@@ -152,7 +153,7 @@ void Scene::drawTrans(bool reflectionMode)
             }
             if (!boards[i]->visible || !boards[i]->active)
                 continue;
-            if (reflectionMode && boards[i]->name == "BillBoardHorizon")
+            if (reflectionMode && boards[i]->name == objectNames::kHorizon)
                 continue;
             boards[i]->draw(camera, false, reflectionMode, false);
         }

@@ -14,6 +14,7 @@
 #include "scene/BoundingBox.h"
 #include "scene/GrassPatch.h"
 #include "scene/Ground.h"
+#include "scene/ObjectNames.h"
 
 #include <epoxy/gl.h>
 
@@ -46,7 +47,7 @@ constexpr float kMatrixFrameTime = 0.3f;
 
 Grass::Grass(float x0, float x1, float z0, float z1, ShaderProgram* program, float ambient, float diffuse,
              float specular, float hardness, const std::string& textureRoot)
-    : SceneObject("", "Grass", program, new BoundingBox(x0, x1, 0.0f, kFieldBoxHeight, z0, z1), ambient, diffuse,
+    : SceneObject("", objectNames::kGrassType, program, new BoundingBox(x0, x1, 0.0f, kFieldBoxHeight, z0, z1), ambient, diffuse,
                   specular, hardness, nullptr, true, true),
       bounds(x0, x1, z0, z1), groundShader(shaderRegistry.get("GroundShader")),
       groundTexture(textureRegistry.get("GroundTexture")), heightMap(*textureRegistry.get("HeightMapTexture")),
