@@ -70,9 +70,6 @@ public:
         gBuffer.bindForGeometryPass();
         glEnable(GL_DEPTH_TEST);  // as the sky leaves it in the frame
         drawObjects(camera, false);
-        glEnable(GL_BLEND);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     }
 
     // The shadow view at its place in the frame.
