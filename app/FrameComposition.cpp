@@ -8,6 +8,7 @@
 #include "base/KeyInput.h"
 #include "gl/GBuffer.h"
 #include "render/Bloom.h"
+#include "render/LightPasses.h"
 #include "render/SSAO.h"
 #include "render/Scene.h"
 #include "render/ShadowMap.h"
@@ -61,23 +62,17 @@ void FrameComposition::renderView(GBuffer& gBuffer, bool reflectionMode)
     const FramePass view = reflectionMode ? FramePass::MirroredView : FramePass::MainView;
     gBuffer.bindForGeometryPass();
     scene->drawScene(false, reflectionMode);
-    glEnable(GL_BLEND);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // Ambient occlusion of the main view, between its geometry and its lights.
+    // Ambient occlusion of the main view, between its geometry and its lights; it sets and
+    // restores its own state.
     if (!reflectionMode && gBuffer.ssaoEnabled) {
         lap(view);
         ssao->apply(*scene->cameras[0]);
         lap(FramePass::SSAO);
     }
-    gBuffer.bindForLightPass();
+    beginLightPasses(gBuffer);
     scene->drawLight(reflectionMode, &gBuffer, shadowMap.get());
     scene->drawTrans(reflectionMode);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    endLightPasses();
     lap(view);
 }
 

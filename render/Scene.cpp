@@ -6,9 +6,9 @@
 #include "base/KeyInput.h"
 #include "base/TimingLine.h"
 #include "gl/GBuffer.h"
-#include "gl/ModelRegistry.h"
+#include "gl/Model.h"
 #include "gl/ShaderProgram.h"
-#include "render/ShadowMap.h"
+#include "render/LightPasses.h"
 #include "scene/DirectionalLight.h"
 #include "scene/ObjectNames.h"
 #include "scene/ObjectRegistry.h"
@@ -99,29 +99,11 @@ void Scene::drawScene(bool shadowMode, bool reflectionMode)
 void Scene::drawLight(bool reflectionMode, GBuffer* gbuffer, ShadowMap* shadowMap)
 {
     const double start = timingStart();
-    lights[0]->shader->use();
-    if (shadowMappingEnabled && shadowMap)
-        shadowMap->bind(*lights[0]->shader);
-    Camera* camera = passCamera(reflectionMode);
+    const Camera* camera = passCamera(reflectionMode);
     // Shadows switched on inside the matrix look have no map until its first shadow view.
     const Camera* shadowCamera = shadowMap ? cameras[2].get() : nullptr;
-    for (size_t i = 0; i < lights.size(); ++i) {
-        if (!lights[i]->enabled)
-            continue;
-        if (i == 1) {
-            glUseProgram(0);
-            lights[1]->shader->use();
-            glEnable(GL_CULL_FACE);
-            glCullFace(GL_FRONT);
-            glBindVertexArray(modelRegistry.get("sphere")->vao.vao);
-        }
-        lights[i]->draw(camera, gbuffer, shadowCamera);
-        if (i == lights.size() - 1) {
-            glCullFace(GL_BACK);
-            glUseProgram(0);
-            glBindVertexArray(0);
-        }
-    }
+    drawSunLight(*lights[0], camera, gbuffer, shadowMap, shadowCamera);
+    drawPointLights(lights, camera, gbuffer, shadowCamera);
     if (keyHeld(GLFW_KEY_1))
         writeTimingLine("Scene::drawLight: | reflectionMode: ", reflectionMode, start);
 }

@@ -7,6 +7,7 @@
 #include "scene/ObjectRegistry.h"
 #include "tests/anim/BirdFixtures.h"
 #include "tests/support/Capture.h"
+#include "tests/support/DemoState.h"
 #include "tests/support/FakeKeys.h"
 #include "tests/support/MatrixTextureSet.h"
 #include "tests/support/OffscreenTarget.h"
@@ -58,7 +59,7 @@ protected:
     {
         ASSERT_TRUE(shaderRegistry.get("BirdUpdateShader")->valid);
         ASSERT_TRUE(shaderRegistry.get("BirdDrawShader")->valid);
-        objectRegistry.totalTime = 0.0f;
+        resetDemoState();
     }
     void TearDown() override { glUseProgram(0); }
 

@@ -4,6 +4,7 @@
 #include "scene/ObjectRegistry.h"
 #include "tests/anim/SplineFixtures.h"
 #include "tests/support/Capture.h"
+#include "tests/support/DemoState.h"
 #include "tests/support/FakeKeys.h"
 
 #include <GLFW/glfw3.h>
@@ -361,9 +362,7 @@ protected:
     void SetUp() override
     {
         SplineEditorTest::SetUp();
-        objectRegistry.objects.clear();
-        objectRegistry.byName.clear();
-        resetSelection();
+        resetDemoState();
         for (const char* name : {"Sel0", "Sel1", "Sel2"}) {
             Spline* spline = workspace.spline(name, fileText(zigzag(4))).release();
             objectRegistry.add(spline);
@@ -372,17 +371,8 @@ protected:
     }
     void TearDown() override
     {
-        objectRegistry.objects.clear();
-        objectRegistry.byName.clear();
-        resetSelection();
+        resetDemoState();
         SplineEditorTest::TearDown();
-    }
-    static void resetSelection()
-    {
-        objectRegistry.activeSpline = -1;
-        objectRegistry.activeSplineName.clear();
-        objectRegistry.splineEditMode = false;
-        objectRegistry.splineKeyTimer = 0.0f;
     }
     bool shown(int i) const { return splines[size_t(i)]->showControlPoints && splines[size_t(i)]->showCurvePoints; }
     bool markerShown(int i) const { return marker(splines[size_t(i)]->name, 0)->visible; }

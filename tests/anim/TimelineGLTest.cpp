@@ -11,6 +11,7 @@
 #include "tests/anim/SplineFixtures.h"
 #include "tests/scene/BillBoardSupport.h"
 #include "tests/support/Capture.h"
+#include "tests/support/DemoState.h"
 #include "tests/support/FakeKeys.h"
 
 #include <GLFW/glfw3.h>
@@ -58,31 +59,11 @@ protected:
         Capture quiet;
         if (!shaderRegistry.programs.count("BirdUpdateShader"))
             shaderRegistry.add("shaders/BirdUpdateShader", "BirdUpdateShader", false, false, false, true);
-        objectRegistry.objects.clear();
-        objectRegistry.byName.clear();
-        objectRegistry.totalTime = 0.0f;
-        objectRegistry.factor = 0.0f;
-        objectRegistry.currentEpisode = 0;
-        objectRegistry.previousEpisode = -1;
-        objectRegistry.activeSpline = -1;
-        grassPatternMode = false;
-        grassPatternIndex = 0;
-        grassHeightFactor = 1.0f;
-        roomMode = false;
-        cameraFollowsTimeline = true;
-        sunsetValue = 0.0f;
-        matrixMode = false;
+        resetDemoState();
         lights = {&sun, &pointA, &pointB};
         cameras = {&camera};
     }
-    void TearDown() override
-    {
-        objectRegistry.objects.clear();
-        objectRegistry.byName.clear();
-        objectRegistry.previousEpisode = -1;
-        objectRegistry.totalTime = 0.0f;
-        matrixMode = false;
-    }
+    void TearDown() override { resetDemoState(); }
 
     Probe* add(const std::string& name, const std::string& type = "Object")
     {

@@ -18,6 +18,7 @@
 #include "scene/PictureRoom.h"
 #include "scene/SceneObject.h"
 #include "tests/support/Capture.h"
+#include "tests/support/DemoState.h"
 #include "tests/support/FakeKeys.h"
 #include "tests/support/Readback.h"
 #include "tests/support/ShippedAssets.h"
@@ -122,8 +123,7 @@ protected:
     {
         loadShippedAssets();
         Capture quiet;
-        objectRegistry.objects.clear();
-        objectRegistry.byName.clear();
+        resetDemoState();
         composition = new FrameComposition();
         composition->mainGBuffer = std::make_unique<GBuffer>(kWidth, kHeight);
         composition->reflectionGBuffer = std::make_unique<GBuffer>(kWidth, kHeight);
@@ -164,23 +164,18 @@ protected:
         delete passLight;
         delete composition;
         composition = nullptr;
-        objectRegistry.objects.clear();
-        objectRegistry.byName.clear();
-        shadowMappingEnabled = false;
+        resetDemoState();
     }
+    // The registry keeps the suite's scene: only the switches go back.
     void SetUp() override
     {
-        matrixMode = false;
+        resetDemoSwitches();
         shadowMappingEnabled = true;
-        bloomEnabled = true;
-        displayMode = 0;
         composition->mainGBuffer->ssaoEnabled = false;
     }
     void TearDown() override
     {
-        matrixMode = false;
-        bloomEnabled = true;
-        displayMode = 0;
+        resetDemoSwitches();
         composition->mainGBuffer->ssaoEnabled = false;
     }
 

@@ -11,6 +11,7 @@
 #include "scene/PointLight.h"
 #include "scene/TreeNode.h"
 #include "tests/support/Capture.h"
+#include "tests/support/DemoState.h"
 #include "tests/support/FakeKeys.h"
 
 #include <GLFW/glfw3.h>
@@ -24,7 +25,7 @@ class KeyCallbackTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        startValues();
+        resetDemoSwitches();
         ssao = false;
         setSsaoKeyTarget(&ssao);
         setSignKeys(SignKeys{});
@@ -33,21 +34,7 @@ protected:
     {
         setSsaoKeyTarget(nullptr);
         setSignKeys(SignKeys{});
-        startValues();
-    }
-
-    // What the keys change, at the demo's start values.
-    static void startValues()
-    {
-        windinfluence = 0.3f;
-        detailLevel = 1;
-        matrixMode = false;
-        shadowMappingEnabled = false;
-        cameraFollowsTimeline = true;
-        hudEnabled = false;
-        bloomEnabled = true;
-        displayMode = 0;
-        pointLightAttenuationOff = false;
+        resetDemoSwitches();
     }
 
     static void press(int key, int mods = 0) { keyCallback(nullptr, key, 0, GLFW_PRESS, mods); }
@@ -278,7 +265,7 @@ TEST_F(KeyCallbackTest, PressedLettersActAsTheLayoutLabelsThem)
         {kGerman, GLFW_KEY_M, false, true},
     };
     for (const Case& c : cases) {
-        startValues();
+        resetDemoSwitches();
         FakeKeys keys;
         keys.useLayout(c.layout.names());
         Capture quiet;

@@ -3,6 +3,7 @@
 #include "app/StatisticsOverlay.h"
 #include "gl/ShaderProgram.h"
 #include "scene/ObjectRegistry.h"
+#include "tests/support/DemoState.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,7 @@ namespace {
 
 class StatisticsOverlayTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        objectRegistry.activeSplineName.clear();
-        objectRegistry.totalTime = 0.0f;
-        objectRegistry.currentEpisode = 0;
-        objectRegistry.factor = 0.0f;
-        shaderSwitchCount = 0;
-    }
+    void TearDown() override { resetDemoState(); }
 };
 
 } // namespace

@@ -5,11 +5,13 @@
 #include "gl/ShaderRegistry.h"
 #include "gl/TextureRegistry.h"
 #include "render/Bloom.h"
+#include "render/LightPasses.h"
 #include "scene/BillBoard.h"
 #include "scene/ObjectRegistry.h"
 #include "tests/render/LitTestScene.h"
 #include "tests/scene/BillBoardSupport.h"
 #include "tests/support/Capture.h"
+#include "tests/support/DemoState.h"
 #include "tests/support/ShippedAssets.h"
 
 #include <epoxy/gl.h>
@@ -88,14 +90,11 @@ protected:
     {
         ASSERT_TRUE(shaderRegistry.get("ThresholdShader")->valid);
         ASSERT_TRUE(shaderRegistry.get("AddShader")->valid);
-        objectRegistry.objects.clear();
-        objectRegistry.byName.clear();
+        resetDemoState();
     }
     void TearDown() override
     {
-        objectRegistry.objects.clear();
-        objectRegistry.byName.clear();
-        matrixMode = false;
+        resetDemoState();
         glUseProgram(0);
         glActiveTexture(GL_TEXTURE0);
     }
@@ -253,8 +252,7 @@ TEST_F(BloomTest, FiresGlowUnlessSceneGeometryHidesThem)
         f->draw(&scene.camera, false, false, false);
     glBindVertexArray(0);
     glUseProgram(0);
-    glDepthMask(GL_TRUE);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    endLightPasses();
     const Texture& total = *scene.gBuffer.textures[GBuffer::Total];
     const Image input = readTexture(total.id);
 

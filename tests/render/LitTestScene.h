@@ -11,36 +11,31 @@
 #include "gl/ShaderRegistry.h"
 #include "gl/TextureRegistry.h"
 #include "render/ShadowMap.h"
-#include "scene/DirectionalLight.h"
 #include "scene/SceneObject.h"
 #include "tests/support/Capture.h"
 #include "tests/support/MatrixTextureSet.h"
 #include "tests/support/Readback.h"
 #include "tests/support/ShippedAssets.h"
-#include "tests/support/SunPass.h"
+#include "tests/support/SunlitView.h"
 
 #include <epoxy/gl.h>
 
 #include <memory>
 #include <vector>
 
-class LitTestScene {
+class LitTestScene : public SunlitView {
 public:
     static constexpr float kSphereRadius = 3.0f;
 
-    LitTestScene(int width, int height)
-        : gBuffer(width, height), camera(60.0f, float(width) / float(height), 0.1f, 400.0f, Camera::Ordinary, nullptr),
-          sunCamera(60.0f, 1.0f, 20.0f, 160.0f, Camera::Fixed, nullptr)
+    LitTestScene(int width, int height) : SunlitView(width, height), sunCamera(60.0f, 1.0f, 20.0f, 160.0f, Camera::Fixed, nullptr)
     {
         {
             Capture quiet;
             registerFromManifest({"ThreeBitchesTexture0", "MatrixTexture00", "MatrixTexture01", "MatrixTexture02",
                                   "MatrixTexture03", "MatrixGlowTexture00", "MatrixGlowTexture01"},
-                                 {"ObjectShader", "DirectionalLightShader"}, {"cube", "sphere", "threebitches"});
+                                 {}, {"cube", "sphere", "threebitches"});
             registerMatrixTextures();
         }
-        screenWidth = static_cast<uint32_t>(width);
-        screenHeight = static_cast<uint32_t>(height);
 
         const vec4 grass(0.30f, 0.52f, 0.22f, 1.0f);
         const vec4 stone(0.75f, 0.72f, 0.68f, 1.0f);
@@ -49,15 +44,16 @@ public:
         sphereColour = std::make_unique<Texture>(&stone.x, 1, 1, 0, GL_TEXTURE_2D, "diffuse", "TestStone", GL_RGBA32F,
                                                  GL_RGBA, GL_REPEAT, GL_NEAREST, GL_NEAREST, false);
 
-        ground = object("Ground", "cube", groundColour.get(), vec3(0.0f, -1.0f, 0.0f), vec3(40.0f, 1.0f, 40.0f));
-        statue = object("ThreeBitches", "threebitches", textureRegistry.get("ThreeBitchesTexture0"), statuePosition,
-                        vec3(7.5f));
-        sphere = object("Sphere", "sphere", sphereColour.get(), sphereCentre, vec3(kSphereRadius));
+        const Material material{0.7f, 0.8f, 0.2f, 3.0f};
+        ground = object("Ground", modelRegistry.get("cube"), groundColour.get(), vec3(0.0f, -1.0f, 0.0f),
+                        vec3(40.0f, 1.0f, 40.0f), material);
+        statue = object("ThreeBitches", modelRegistry.get("threebitches"), textureRegistry.get("ThreeBitchesTexture0"),
+                        statuePosition, vec3(7.5f), material);
+        sphere = object("Sphere", modelRegistry.get("sphere"), sphereColour.get(), sphereCentre, vec3(kSphereRadius),
+                        material);
 
         // The scene's sun camera: fixed, 100 units back along the light, looking at the origin.
         sunCamera.setView(lookAt(sunTravel * -100.0f, vec3(0.0f), vec3(0.0f, 1.0f, 0.0f)));
-        sun = std::make_unique<DirectionalLight>(shaderRegistry.get("DirectionalLightShader"), sunTravel);
-        sun->intensity = 1.0f;
 
         // Across the light, from above: the shadows fall sideways in the picture.
         aim(camera, vec3(31.0f, 22.0f, 25.0f), vec3(0.0f, 2.0f, 0.0f));
@@ -66,19 +62,15 @@ public:
     // The objects into the G-buffer, as the main view's geometry pass does (no sky).
     void geometryPass()
     {
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        gBuffer.bindForGeometryPass();
+        beginGeometry();
         glEnable(GL_DEPTH_TEST);  // as the sky leaves it in the frame
-        drawObjects(camera, false);
-        glEnable(GL_BLEND);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        drawObjects({ground.get(), statue.get(), sphere.get()}, camera);
     }
 
     // The shadow view at its place in the frame.
     void shadowView(std::unique_ptr<ShadowMap>& map)
     {
-        renderShadowView(map, [this] { drawObjects(sunCamera, true); });
+        renderShadowView(map, [this] { drawObjects({ground.get(), statue.get(), sphere.get()}, sunCamera, false, true); });
     }
 
     // The sun into "total", with the shadow map bound as the light pass binds it.
@@ -87,50 +79,21 @@ public:
         lightWithSun(gBuffer, *sun, camera, &sunCamera, map);
     }
 
-    Image total() const { return readTexture(gBuffer.textures[GBuffer::Total]->id); }
-
     // World positions of the G-buffer, top row first (the 16-bit float target read as floats).
     std::vector<vec4> positions() const { return readFloats(GBuffer::Position); }
     std::vector<vec4> normals() const { return readFloats(GBuffer::Normal); }
 
-    const vec3 sunTravel = normalize(vec3(0.4f, -0.7f, -0.5f));
     const vec3 statuePosition{-10.0f, 0.0f, 6.0f};
     const vec3 sphereCentre{8.0f, kSphereRadius, 4.0f};
 
-    GBuffer gBuffer;
-    Camera camera;
     Camera sunCamera;
     std::unique_ptr<Texture> groundColour;
     std::unique_ptr<Texture> sphereColour;
     std::unique_ptr<SceneObject> ground;
     std::unique_ptr<SceneObject> statue;
     std::unique_ptr<SceneObject> sphere;
-    std::unique_ptr<DirectionalLight> sun;
 
 private:
-    std::unique_ptr<SceneObject> object(const std::string& name, const std::string& model, Texture* texture,
-                                        const vec3& position, const vec3& scale)
-    {
-        auto o = std::make_unique<SceneObject>(name, "Object", shaderRegistry.get("ObjectShader"), nullptr, 0.7f, 0.8f,
-                                               0.2f, 3.0f, modelRegistry.get(model), true, true);
-        o->addTexture(texture);
-        o->position = position;
-        o->scale = scale;
-        o->update(0.0f);
-        return o;
-    }
-
-    void drawObjects(const Camera& view, bool shadowMode)
-    {
-        shaderRegistry.get("ObjectShader")->use();
-        for (SceneObject* o : {ground.get(), statue.get(), sphere.get()}) {
-            glBindVertexArray(o->model->vao.vao);
-            o->draw(&view, false, false, shadowMode);
-        }
-        glBindVertexArray(0);
-        glUseProgram(0);
-    }
-
     std::vector<vec4> readFloats(int index) const
     {
         const Texture& t = *gBuffer.textures[size_t(index)];

@@ -8,15 +8,16 @@
 #include "gl/GBuffer.h"
 #include "gl/Texture.h"
 #include "gl/TextureRegistry.h"
+#include "render/LightPasses.h"
 #include "render/Scene.h"
 #include "scene/DirectionalLight.h"
 #include "scene/ObjectRegistry.h"
 #include "scene/PointLight.h"
 #include "tests/render/LitTestScene.h"
 #include "tests/support/Capture.h"
+#include "tests/support/DemoState.h"
 #include "tests/support/FakeKeys.h"
 #include "tests/support/ShippedAssets.h"
-#include "tests/support/SunPass.h"
 
 #include <GLFW/glfw3.h>
 
@@ -59,20 +60,14 @@ protected:
     static void SetUpTestSuite() { loadShippedAssets(); }
     void SetUp() override
     {
-        objectRegistry.objects.clear();
-        objectRegistry.byName.clear();
+        resetDemoState();
         Capture quiet;
         scene = std::make_unique<Scene>(320, 180);
     }
     void TearDown() override
     {
         scene.reset();
-        objectRegistry.objects.clear();
-        objectRegistry.byName.clear();
-        objectRegistry.previousEpisode = -1;
-        objectRegistry.totalTime = 0.0f;
-        matrixMode = false;
-        shadowMappingEnabled = false;
+        resetDemoState();
     }
     std::unique_ptr<Scene> scene;
 };
@@ -236,7 +231,7 @@ TEST_F(SceneAssembly, TransparentPassDrawsFlocksButNoBillboardsInTheMatrixLook)
     scene->drawTrans(false);
     EXPECT_EQ(flockDraws, 2);
     EXPECT_EQ(boardDraws, 1);
-    glDepthMask(GL_TRUE);
+    endLightPasses();
 }
 
 TEST_F(SceneAssembly, PointLightsAreDrawnWithFrontFacesCulledAndTheStateIsRestored)
@@ -270,10 +265,9 @@ TEST_F(SceneAssembly, ShadowsSwitchedOnBeforeAnyShadowViewLeaveEveryPixelLit)
     LitTestScene lit(320, 180);
     lit.geometryPass();
     auto lightPass = [&] {
-        glEnable(GL_BLEND);
-        lit.gBuffer.bindForLightPass();
+        beginLightPasses(lit.gBuffer);
         scene->drawLight(false, &lit.gBuffer, nullptr);
-        endLightPass();
+        endLightPasses();
         return lit.total();
     };
     const Image plain = lightPass();
@@ -297,13 +291,11 @@ TEST_F(SceneAssembly, DigitKeysPrintOneTimingLinePerPassAndView)
     for (bool reflection : {true, false}) {
         gBuffer.bindForGeometryPass();
         scene->drawScene(false, reflection);
-        gBuffer.bindForLightPass();
+        beginLightPasses(gBuffer);
         scene->drawLight(reflection, &gBuffer, nullptr);
         scene->drawTrans(reflection);
+        endLightPasses();
     }
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     std::istringstream lines(out.stdout_());
     std::vector<std::string> timings;

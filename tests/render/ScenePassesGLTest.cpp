@@ -7,6 +7,7 @@
 #include "scene/ObjectRegistry.h"
 #include "scene/SceneObject.h"
 #include "tests/support/Capture.h"
+#include "tests/support/DemoState.h"
 #include "tests/support/MatrixTextureSet.h"
 
 #include <epoxy/gl.h>
@@ -41,8 +42,7 @@ protected:
     void SetUp() override
     {
         registerMatrixTextures();
-        objectRegistry.objects.clear();
-        objectRegistry.byName.clear();
+        resetDemoState();
         object = namedProgram("ObjectShader");
         water = namedProgram("WaterShader");
         board = namedProgram("BillBoardShader");
@@ -55,8 +55,7 @@ protected:
     }
     void TearDown() override
     {
-        objectRegistry.objects.clear();
-        objectRegistry.byName.clear();
+        resetDemoState();
         glUseProgram(0);
     }
 

@@ -5,6 +5,7 @@
 #include "render/ShadowMap.h"
 #include "scene/Light.h"
 #include "tests/render/LitTestScene.h"
+#include "tests/support/DemoState.h"
 #include "tests/support/OffscreenTarget.h"
 #include "tests/support/Readback.h"
 
@@ -57,11 +58,7 @@ protected:
         screenWidth = 320;
         screenHeight = 180;
     }
-    void TearDown() override
-    {
-        shadowMappingEnabled = false;
-        matrixMode = false;
-    }
+    void TearDown() override { resetDemoSwitches(); }
 };
 
 int brightness(const uint8_t* p) { return p[0] + p[1] + p[2]; }

@@ -6,16 +6,14 @@
 #include "gl/GBuffer.h"
 #include "gl/ModelRegistry.h"
 #include "gl/ShaderRegistry.h"
-#include "gl/Skybox.h"
 #include "gl/TextureRegistry.h"
-#include "scene/DirectionalLight.h"
 #include "scene/PointLight.h"
 #include "scene/SceneObject.h"
 #include "tests/support/Capture.h"
 #include "tests/support/MatrixTextureSet.h"
 #include "tests/support/Readback.h"
 #include "tests/support/ShippedAssets.h"
-#include "tests/support/SunPass.h"
+#include "tests/support/SunlitView.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -29,36 +27,20 @@ namespace {
 constexpr int kWidth = 480;
 constexpr int kHeight = 270;
 
-class DeferredScene {
+class DeferredScene : public SunlitView {
 public:
-    DeferredScene()
-        : gBuffer(kWidth, kHeight), camera(60.0f, float(kWidth) / kHeight, 0.5f, 400.0f, Camera::Ordinary, nullptr)
+    DeferredScene() : SunlitView(kWidth, kHeight, 0.5f)
     {
         registerFromManifest({"BirdsNestTexture", "ThreeBitchesTexture0", "MatrixTexture00", "MatrixTexture01",
                               "MatrixTexture02", "MatrixTexture03", "MatrixGlowTexture00", "MatrixGlowTexture01"},
-                             {"ObjectShader", "SkyboxShader", "DirectionalLightShader", "PointLightShader"},
-                             {"birdsnest", "threebitches", "sphere"});
+                             {"PointLightShader"}, {"birdsnest", "threebitches", "sphere"});
         registerMatrixTextures();
-        screenWidth = kWidth;
-        screenHeight = kHeight;
 
-        nest = std::make_unique<SceneObject>("BirdsNest", "Object", shaderRegistry.get("ObjectShader"), nullptr, 0.7f,
-                                             0.7f, 0.7f, 3.0f, modelRegistry.get("birdsnest"), true, true);
-        nest->addTexture(textureRegistry.get("BirdsNestTexture"));
-        nest->position = vec3(14.4937f, 2.1922f, -38.6797f);
-        nest->scale = vec3(4.5f);
-        statue = std::make_unique<SceneObject>("ThreeBitches", "Object", shaderRegistry.get("ObjectShader"), nullptr,
-                                               0.7f, 0.7f, 0.0f, 0.0f, modelRegistry.get("threebitches"), true, true);
-        statue->addTexture(textureRegistry.get("ThreeBitchesTexture0"));
-        statue->position = vec3(-45.0f, 5.6f, 26.0f);
-        statue->scale = vec3(7.5f);
-        nest->update(0.0f);
-        statue->update(0.0f);
-
-        sky = std::make_unique<Skybox>("resources/textures/skyboxgood/", shaderRegistry.get("SkyboxShader"));
-        sun = std::make_unique<DirectionalLight>(shaderRegistry.get("DirectionalLightShader"),
-                                                 normalize(vec3(0.4f, -0.7f, -0.5f)));
-        sun->intensity = 1.0f;
+        nest = object("BirdsNest", modelRegistry.get("birdsnest"), textureRegistry.get("BirdsNestTexture"),
+                      vec3(14.4937f, 2.1922f, -38.6797f), vec3(4.5f), {0.7f, 0.7f, 0.7f, 3.0f});
+        statue = object("ThreeBitches", modelRegistry.get("threebitches"), textureRegistry.get("ThreeBitchesTexture0"),
+                        vec3(-45.0f, 5.6f, 26.0f), vec3(7.5f), {0.7f, 0.7f, 0.0f, 0.0f});
+        addSky();
         fire = std::make_unique<PointLight>(vec3(-49.5f, 12.0f, 28.5f), shaderRegistry.get("PointLightShader"), 1.0f,
                                             0.7f, 0.0f);
         fire->enabled = true;
@@ -68,29 +50,13 @@ public:
     // Geometry pass, then the lights, as the frame does it.
     void render(bool withPointLight)
     {
-        sky->update(camera);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);  // empty G-buffer targets mean "nothing here"
-        gBuffer.bindForGeometryPass();
-        sky->draw(camera);
-        ShaderProgram* objects = shaderRegistry.get("ObjectShader");
-        objects->use();
-        for (SceneObject* o : {nest.get(), statue.get()}) {
-            glBindVertexArray(o->model->vao.vao);
-            o->draw(&camera, false, false, false);
-        }
-        glBindVertexArray(0);
-
-        lightWithSun(gBuffer, *sun, camera, nullptr, nullptr, withPointLight ? fire.get() : nullptr);
+        beginGeometry();
+        drawObjects({nest.get(), statue.get()}, camera);
+        light(withPointLight ? fire.get() : nullptr);
     }
 
-    Image total() const { return readTexture(gBuffer.textures[GBuffer::Total]->id); }
-
-    GBuffer gBuffer;
-    Camera camera;
     std::unique_ptr<SceneObject> nest;
     std::unique_ptr<SceneObject> statue;
-    std::unique_ptr<Skybox> sky;
-    std::unique_ptr<DirectionalLight> sun;
     std::unique_ptr<PointLight> fire;
 };
 

@@ -12,6 +12,7 @@
 #include "scene/Light.h"
 #include "tests/scene/GrassFixtures.h"
 #include "tests/scene/GrassView.h"
+#include "tests/support/DemoState.h"
 #include "tests/support/FakeKeys.h"
 #include "tests/support/TimingLines.h"
 
@@ -108,15 +109,12 @@ protected:
     void SetUp() override
     {
         registerGrassResources(islandMaps->textureRoot());
-        grassPatternMode = false;
-        grassPatternIndex = 0;
-        grassHeightFactor = 1.0f;
-        detailLevel = 1;
+        resetDemoSwitches();
     }
     void TearDown() override
     {
         unregisterGrassTextures();
-        grassPatternMode = false;
+        resetDemoSwitches();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glUseProgram(0);
     }

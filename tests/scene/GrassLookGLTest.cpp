@@ -6,6 +6,7 @@
 #include "scene/Ground.h"
 #include "tests/scene/GrassFixtures.h"
 #include "tests/scene/GrassView.h"
+#include "tests/support/DemoState.h"
 
 #include <GLFW/glfw3.h>
 #include <epoxy/gl.h>
@@ -63,14 +64,11 @@ protected:
     {
         savedTime = glfwGetTime();
         glfwSetTime(3.0);  // the wind at a fixed moment
-        grassPatternMode = false;
-        grassPatternIndex = 0;
-        grassHeightFactor = 1.0f;
-        detailLevel = 1;
+        resetDemoSwitches();
     }
     void TearDown() override
     {
-        grassPatternMode = false;
+        resetDemoSwitches();
         glfwSetTime(savedTime);
     }
 

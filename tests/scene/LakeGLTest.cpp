@@ -10,9 +10,7 @@
 #include "gl/ModelRegistry.h"
 #include "gl/ShaderProgram.h"
 #include "gl/ShaderRegistry.h"
-#include "gl/Skybox.h"
 #include "gl/TextureRegistry.h"
-#include "scene/DirectionalLight.h"
 #include "scene/Lake.h"
 #include "scene/PointLight.h"
 #include "scene/Quad.h"
@@ -21,7 +19,7 @@
 #include "tests/support/MatrixTextureSet.h"
 #include "tests/support/Readback.h"
 #include "tests/support/ShippedAssets.h"
-#include "tests/support/SunPass.h"
+#include "tests/support/SunlitView.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -37,36 +35,24 @@ namespace {
 constexpr int kWidth = 480;
 constexpr int kHeight = 270;
 
-class LakeScene {
+class LakeScene : public SunlitView {
 public:
     LakeScene()
-        : reflection(kWidth, kHeight), main(kWidth, kHeight),
-          camera(60.0f, float(kWidth) / kHeight, 0.5f, 2000.0f, Camera::Ordinary, nullptr),
+        : SunlitView(kWidth, kHeight, 0.5f, 2000.0f), reflection(kWidth, kHeight),
           mirror(60.0f, float(kWidth) / kHeight, 0.5f, 2000.0f, Camera::Mirror, &camera)
     {
         registerMatrixTextures();
-        registerFromManifest({"ThreeBitchesTexture0", "WaterBumpmapTexture"},
-                             {"ObjectShader", "SkyboxShader", "DirectionalLightShader", "PointLightShader",
-                              "WaterShader"},
+        registerFromManifest({"ThreeBitchesTexture0", "WaterBumpmapTexture"}, {"PointLightShader", "WaterShader"},
                              {"threebitches", "sphere"});
-        screenWidth = kWidth;
-        screenHeight = kHeight;
 
         Model* model = modelRegistry.get("threebitches");
-        statue = std::make_unique<SceneObject>("ThreeBitches", "Object", shaderRegistry.get("ObjectShader"), nullptr,
-                                               0.7f, 0.7f, 0.0f, 0.0f, model, true, true);
-        statue->addTexture(textureRegistry.get("ThreeBitchesTexture0"));
-        statue->scale = vec3(7.5f);
         // Standing on the water, its foot at the water level.
-        statue->position = vec3(0.0f, waterHeight - model->minY * 7.5f, 0.0f);
-        statue->update(0.0f);
+        statue = object("ThreeBitches", model, textureRegistry.get("ThreeBitchesTexture0"),
+                        vec3(0.0f, waterHeight - model->minY * 7.5f, 0.0f), vec3(7.5f), {0.7f, 0.7f, 0.0f, 0.0f});
         statueTop = statue->position.y + model->maxY * 7.5f;
 
         lake = makeLake();
-        sky = std::make_unique<Skybox>("resources/textures/skyboxgood/", shaderRegistry.get("SkyboxShader"));
-        sun = std::make_unique<DirectionalLight>(shaderRegistry.get("DirectionalLightShader"),
-                                                 normalize(vec3(0.4f, -0.7f, -0.5f)));
-        sun->intensity = 1.0f;
+        addSky();
         // A fire at the statue's foot, just above the water; off unless a test lights it.
         fire = std::make_unique<PointLight>(vec3(2.0f, waterHeight + 1.5f, 3.0f),
                                             shaderRegistry.get("PointLightShader"), 1.0f, 0.7f, 0.0f);
@@ -82,12 +68,9 @@ public:
         mirror.update();
         // Still ripples, whatever the timer says.
         matrixGlowOffset = vec2(0.0f);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         view(reflection, mirror, false);
         view(main, camera, true);
     }
-
-    Image total() const { return readTexture(main.textures[GBuffer::Total]->id); }
 
     // Row and column of a world point in the read-back image (top row first).
     std::pair<int, int> project(const vec3& p) const
@@ -96,28 +79,19 @@ public:
         return {int((clip.x / clip.w * 0.5f + 0.5f) * kWidth), kHeight - 1 - int((clip.y / clip.w * 0.5f + 0.5f) * kHeight)};
     }
 
+    GBuffer& main = gBuffer;
     GBuffer reflection;
-    GBuffer main;
-    Camera camera;
     Camera mirror;
     std::unique_ptr<SceneObject> statue;
     float statueTop = 0.0f;
     std::unique_ptr<Quad> lake;
-    std::unique_ptr<Skybox> sky;
-    std::unique_ptr<DirectionalLight> sun;
     std::unique_ptr<PointLight> fire;
 
 private:
     void view(GBuffer& target, Camera& viewCamera, bool withWater)
     {
-        sky->update(viewCamera);
-        target.bindForGeometryPass();
-        sky->draw(viewCamera);
-        ShaderProgram* objects = shaderRegistry.get("ObjectShader");
-        objects->use();
-        glBindVertexArray(statue->model->vao.vao);
-        statue->draw(&viewCamera, false, false, false);
-        glBindVertexArray(0);
+        beginGeometry(target, viewCamera);
+        drawObjects({statue.get()}, viewCamera);
         if (withWater) {
             lake->shader->use();
             reflection.setReadUniform(GBuffer::Total, *lake->shader);

@@ -6,6 +6,7 @@
 #include "scene/DirectionalLight.h"
 #include "scene/PointLight.h"
 #include "tests/support/Capture.h"
+#include "tests/support/DemoState.h"
 #include "tests/support/MatrixTextureSet.h"
 #include "tests/support/TempDir.h"
 
@@ -65,7 +66,7 @@ protected:
 
     void TearDown() override
     {
-        shadowMappingEnabled = false;
+        resetDemoSwitches();
         glUseProgram(0);
     }
 

@@ -8,10 +8,12 @@
 #include "gl/ShaderRegistry.h"
 #include "gl/Texture.h"
 #include "gl/TextureRegistry.h"
+#include "render/LightPasses.h"
 #include "scene/PictureRoom.h"
 #include "scene/Quad.h"
 #include "scene/SceneObject.h"
 #include "tests/support/Capture.h"
+#include "tests/support/DemoState.h"
 #include "tests/support/MatrixTextureSet.h"
 #include "tests/support/Readback.h"
 #include "tests/support/ShippedAssets.h"
@@ -59,15 +61,12 @@ private:
     int oldHeight = 0;
 };
 
-// The state the frame composition leaves for `present`: the window bound, depth test on,
-// blending on with the usual function.
+// The state the frame composition leaves for `present`: blending on since the light passes,
+// and what they restore after them (the window bound, depth test on, the usual function).
 void bindWindowAsTheFrameLeavesIt()
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    endLightPasses();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
@@ -94,12 +93,12 @@ protected:
         registerFromManifest({"FrameTexture", "WallTexture", "WallNormalTexture", "TestTexture"},
                              {"RoomShader", "WallShader", "PictureShader"}, {"PictureFrame"});
         ASSERT_EQ(capture.stderr_(), "") << "every file of the room is there";
-        roomMode = false;
+        resetDemoSwitches();
         bindWindowAsTheFrameLeavesIt();
     }
     void TearDown() override
     {
-        roomMode = false;
+        resetDemoSwitches();
         glDisable(GL_BLEND);
     }
 

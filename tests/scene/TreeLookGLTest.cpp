@@ -7,14 +7,12 @@
 #include "base/Globals.h"
 #include "gl/GBuffer.h"
 #include "gl/Model.h"
-#include "gl/Skybox.h"
-#include "scene/DirectionalLight.h"
 #include "scene/Tree.h"
 #include "tests/scene/TreeFixtures.h"
 #include "tests/support/Capture.h"
 #include "tests/support/Readback.h"
 #include "tests/support/ShippedAssets.h"
-#include "tests/support/SunPass.h"
+#include "tests/support/SunlitView.h"
 #include "tests/support/TempDir.h"
 
 #include <epoxy/gl.h>
@@ -45,10 +43,9 @@ std::string fieldObj()
     return obj.str();
 }
 
-class TreeScene {
+class TreeScene : public SunlitView {
 public:
-    TreeScene()
-        : gBuffer(kWidth, kHeight), camera(60.0f, float(kWidth) / kHeight, 0.5f, 400.0f, Camera::Ordinary, nullptr)
+    TreeScene() : SunlitView(kWidth, kHeight, 0.5f)
     {
         // The glyph frames of the matrix look, for the picture in that look.
         for (const TextureRow& r : textureManifest())
@@ -56,13 +53,6 @@ public:
                 textureRegistry.add(r.path, r.name, r.type, r.target, r.unit, r.wrap, r.magFilter, r.minFilter,
                                     r.mipmaps, r.srgb);
         treeProgram = registerTreeResources();
-        for (const ShaderRow& r : shaderManifest())
-            if ((r.name == "ObjectShader" || r.name == "SkyboxShader" || r.name == "DirectionalLightShader") &&
-                !shaderRegistry.programs.count(r.name))
-                shaderRegistry.add(r.basePath, r.name, r.hasGeometry, r.hasTessControl, r.hasTessEvaluation,
-                                   r.transformFeedback);
-        screenWidth = kWidth;
-        screenHeight = kHeight;
 
         // A meadow green with some mottling, for the field under the tree.
         std::vector<float> grass;
@@ -75,10 +65,7 @@ public:
                                                  GL_RGBA32F, GL_RGBA, GL_REPEAT, GL_LINEAR, GL_LINEAR, false);
         fieldModel = std::make_unique<Model>(dir.write("field.obj", fieldObj()), shaderRegistry.get("ObjectShader"),
                                              false);
-        field = std::make_unique<SceneObject>("Field", "Object", shaderRegistry.get("ObjectShader"), nullptr, 0.7f,
-                                              0.8f, 0.1f, 3.0f, fieldModel.get(), true, true);
-        field->addTexture(grassTexture.get());
-        field->update(0.0f);
+        field = object("Field", fieldModel.get(), grassTexture.get(), vec3(0.0f), vec3(1.0f), {0.7f, 0.8f, 0.1f, 3.0f});
 
         tree = std::make_unique<Tree>(treeProgram, 0.3f, 0.7f, 0.6f, 10.0f);
         tree->position = kTreePosition;
@@ -87,42 +74,26 @@ public:
         tree->dirty = true;
         tree->update(0.0f);
 
-        sky = std::make_unique<Skybox>("resources/textures/skyboxgood/", shaderRegistry.get("SkyboxShader"));
-        sun = std::make_unique<DirectionalLight>(shaderRegistry.get("DirectionalLightShader"),
-                                                 normalize(vec3(0.4f, -0.7f, -0.5f)));
-        sun->intensity = 1.0f;
+        addSky();
     }
 
     void render(bool matrixLook = false)
     {
-        sky->update(camera);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        gBuffer.bindForGeometryPass();
-        sky->draw(camera);
-        ShaderProgram* objects = shaderRegistry.get("ObjectShader");
-        objects->use();
-        glBindVertexArray(field->model->vao.vao);
-        field->draw(&camera, matrixLook, false, false);
-        glBindVertexArray(0);
+        beginGeometry();
+        drawObjects({field.get()}, camera, matrixLook);
         treeProgram->use();
         tree->draw(&camera, matrixLook, false, false);
-
-        lightWithSun(gBuffer, *sun, camera);
+        light();
     }
 
-    Image total() const { return readTexture(gBuffer.textures[GBuffer::Total]->id); }
     Image positions() const { return readTexture(gBuffer.textures[GBuffer::Position]->id); }
 
     TempDir dir;
-    GBuffer gBuffer;
-    Camera camera;
     ShaderProgram* treeProgram = nullptr;
     std::unique_ptr<Texture> grassTexture;
     std::unique_ptr<Model> fieldModel;
     std::unique_ptr<SceneObject> field;
     std::unique_ptr<Tree> tree;
-    std::unique_ptr<Skybox> sky;
-    std::unique_ptr<DirectionalLight> sun;
 };
 
 bool covered(const Image& positions, int x, int y)
