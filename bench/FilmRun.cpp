@@ -2,10 +2,8 @@
 
 #include "app/FixedStepClock.h"
 #include "app/FrameComposition.h"
-#include "app/Manifest.h"
 #include "app/PassTimer.h"
 #include "app/Startup.h"
-#include "audio/Soundtrack.h"
 #include "base/Episode.h"
 #include "bench/ProcessStats.h"
 #include "gl/GBuffer.h"
@@ -86,34 +84,25 @@ bool runFilm(const RunConfig& config, RunResult& result)
     const double launchToHere = millisecondsSinceLaunch();
     result.startup.push_back({"launch", launchToHere});
 
-    glfwInit();
-    int failure = 0;
-    GLFWwindow* window = openDemoWindow(config.width, config.height, false, &failure);
-    if (!window)
+    StartOptions start;
+    start.size = [&] { return WindowSize{config.width, config.height}; };
+    start.liveAudio = false;
+    start.quiet = true;  // the loading lines are the player's; the benchmark prints its table
+    start.phaseEnded = [&](StartPhase ended, GLFWwindow*) { phase(startPhaseName(ended)); };
+    const StartedDemo started = startDemo(start);
+    if (!started.window)
         return false;
-    glEnable(GL_CULL_FACE);
-    phase("window");
-    // The loading phases' console lines are the player's; the benchmark prints its table.
-    std::ostringstream quiet;
-    std::streambuf* console = std::cout.rdbuf(quiet.rdbuf());
-    Soundtrack::prefetch();  // as loadAssets does
-    loadTextures();
-    phase("textures");
-    loadShaders();
-    phase("shaders");
-    loadModels();
-    phase("models");
-    static FrameComposition composition;
-    composition.liveAudio = false;
-    createFrameObjects(composition, config.width, config.height);
-    phase("objects");
+    GLFWwindow* window = started.window;
+    FrameComposition& composition = *started.composition;
     FilmClock clock(config.fps);
-    stepDemoClockTo(0.0);
-    composition.frame(0.0f);
-    glFinish();
-    finishFrame(window);
-    phase("first frame");
-    std::cout.rdbuf(console);
+    {
+        QuietConsole quiet;  // the first frame as quiet as the loading
+        stepDemoClockTo(0.0);
+        composition.frame(0.0f);
+        glFinish();
+        finishFrame(window);
+        phase("first frame");
+    }
     result.startup.push_back({"launch to first frame", millisecondsSinceLaunch()});
 
     shadowMappingEnabled = config.allEffects;
