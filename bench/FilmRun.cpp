@@ -29,19 +29,6 @@ double msSince(Clock::time_point begin)
     return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
 }
 
-// Where each episode is measured: its middle, and the final room ten seconds in (it lasts
-// 1000 s and changes only by the camera backing away).
-std::vector<double> episodeMoments()
-{
-    std::vector<double> moments;
-    double start = 0.0;
-    for (const Episode& e : filmEpisodes()) {
-        moments.push_back(start + (e.duration > 100.0f ? 10.0 : 0.5 * e.duration));
-        start += e.duration;
-    }
-    return moments;
-}
-
 // The film's fixed-step clock, shared by the seek, the timed frames and the floor frames.
 class FilmClock {
 public:
@@ -111,7 +98,7 @@ bool runFilm(const RunConfig& config, RunResult& result)
 
     PassTimer timer;
     composition.passTimer = &timer;
-    const std::vector<double> moments = episodeMoments();
+    const std::vector<double> moments = episodeMiddles();
     for (int e = 0; e < static_cast<int>(moments.size()); ++e) {
         if (!config.episodes.empty() &&
             std::find(config.episodes.begin(), config.episodes.end(), e) == config.episodes.end())
