@@ -16,13 +16,9 @@
 
 #include <cstring>
 #include <iostream>
+#include <memory>
 
 namespace {
-
-struct Size {
-    int width;
-    int height;
-};
 
 // Echoes every argument on a line of its own; true when one is exactly "fullscreen".
 bool echoArguments(int argc, char** argv)
@@ -36,7 +32,7 @@ bool echoArguments(int argc, char** argv)
     return fullscreen;
 }
 
-Size desktopSize()
+WindowSize desktopSize()
 {
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
@@ -49,34 +45,30 @@ Size desktopSize()
 
 int runQuillmere(int argc, char** argv)
 {
-    const bool fullscreen = echoArguments(argc, argv);
+    StartOptions options;
+    options.fullscreen = echoArguments(argc, argv);
+    options.size = [&] {
+        const WindowSize desktop = desktopSize();
+        std::cout << "Resolution: " << desktop.width << " " << desktop.height << std::endl;
+        return options.fullscreen ? desktop : WindowSize{desktop.width - 10, desktop.height - 40};
+    };
+    std::unique_ptr<GlfwKeyInput> keys;
+    options.phaseEnded = [&](StartPhase phase, GLFWwindow* window) {
+        if (phase != StartPhase::Window)
+            return;
+        glfwSetWindowTitle(window, "Quillmere");
+        glfwSetKeyCallback(window, keyCallback);
+        glfwSetWindowSizeCallback(window, [](GLFWwindow*, int, int) {});
+        glfwSetMouseButtonCallback(window, [](GLFWwindow*, int, int, int) {});
+        keys = std::make_unique<GlfwKeyInput>(window);
+        setKeyInput(keys.get());
+    };
+    const StartedDemo started = startDemo(options);
+    if (!started.window)
+        return started.exitCode;
+    GLFWwindow* glfwWindow = started.window;
+    FrameComposition& composition = *started.composition;
 
-    glfwInit();
-    glfwSetTime(0.0);
-
-    const Size desktop = desktopSize();
-    std::cout << "Resolution: " << desktop.width << " " << desktop.height << std::endl;
-    const Size window = fullscreen ? desktop : Size{desktop.width - 10, desktop.height - 40};
-
-    int failure = 0;
-    GLFWwindow* glfwWindow = openDemoWindow(window.width, window.height, fullscreen, &failure);
-    if (!glfwWindow)
-        return failure;
-
-    glfwSetWindowTitle(glfwWindow, "Quillmere");
-    glfwSetKeyCallback(glfwWindow, keyCallback);
-    glfwSetWindowSizeCallback(glfwWindow, [](GLFWwindow*, int, int) {});
-    glfwSetMouseButtonCallback(glfwWindow, [](GLFWwindow*, int, int, int) {});
-    GlfwKeyInput keys(glfwWindow);
-    setKeyInput(&keys);
-
-    glEnable(GL_CULL_FACE);
-
-    loadAssets();
-
-    // Held for the rest of the run and released at process exit, like the registries.
-    static FrameComposition composition;
-    createFrameObjects(composition, window.width, window.height);
     Camera* mainCamera = composition.mainCamera();
     setSsaoKeyTarget(&composition.mainGBuffer->ssaoEnabled);
     std::cout << "Initialisation finished in " << glfwGetTime() << "\n" << std::flush;
@@ -103,7 +95,7 @@ int runQuillmere(int argc, char** argv)
         checkGLError();
         glfwSwapBuffers(glfwWindow);
         glfwPollEvents();
-        keys.beginFrame();
+        keys->beginFrame();
     } while (!keyHeld(GLFW_KEY_ESCAPE) && !glfwWindowShouldClose(glfwWindow));
 
     setKeyInput(nullptr);

@@ -9,21 +9,13 @@
 #include <GLFW/glfw3.h>
 
 #include <iostream>
+#include <optional>
+#include <sstream>
 
 namespace {
 
-// One loading phase framed by its console lines; every phase ends with checkGLError.
-template <typename Load>
-void loadingPhase(const char* opening, const char* closing, Load load)
-{
-    std::cout << opening << std::flush;
-    load();
-    checkGLError();
-    std::cout << closing << std::flush;
-}
-
-} // namespace
-
+// Opens the "Quillmere" window with a 4.2 core context, makes it current and checks the
+// driver. On failure prints the start-up's failure lines and returns null; *exitCode is 1.
 GLFWwindow* openDemoWindow(int width, int height, bool fullscreen, int* exitCode)
 {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
@@ -51,19 +43,74 @@ GLFWwindow* openDemoWindow(int width, int height, bool fullscreen, int* exitCode
     return window;
 }
 
-void loadAssets()
+// One loading phase framed by its console lines; every phase ends with checkGLError.
+template <typename Load>
+void loadingPhase(const char* opening, const char* closing, Load load)
 {
+    std::cout << opening << std::flush;
+    load();
+    checkGLError();
+    std::cout << closing << std::flush;
+}
+
+} // namespace
+
+const char* startPhaseName(StartPhase phase)
+{
+    switch (phase) {
+    case StartPhase::Window: return "window";
+    case StartPhase::Textures: return "textures";
+    case StartPhase::Shaders: return "shaders";
+    case StartPhase::Models: return "models";
+    case StartPhase::Objects: return "objects";
+    }
+    return "";
+}
+
+StartedDemo startDemo(const StartOptions& options)
+{
+    const auto ended = [&](StartPhase phase, GLFWwindow* window) {
+        if (options.phaseEnded)
+            options.phaseEnded(phase, window);
+    };
+    StartedDemo started;
+    glfwInit();
+    glfwSetTime(0.0);
+    const WindowSize size = options.size();
+    GLFWwindow* window = openDemoWindow(size.width, size.height, options.fullscreen, &started.exitCode);
+    if (!window)
+        return started;
+    glEnable(GL_CULL_FACE);
+    ended(StartPhase::Window, window);
+
+    std::optional<QuietConsole> quiet;
+    if (options.quiet)
+        quiet.emplace();
     // The music decodes on the other core while the textures load.
     Soundtrack::prefetch();
     loadingPhase("Load Textures started ... ", "Finished\n", loadTextures);
+    ended(StartPhase::Textures, window);
     loadingPhase("Load Shader started ... \n", "Finished\n\n", loadShaders);
+    ended(StartPhase::Shaders, window);
     loadingPhase("Load Models started ... \n", "Finished\n\n", loadModels);
-}
+    ended(StartPhase::Models, window);
 
-void createFrameObjects(FrameComposition& composition, int width, int height)
-{
+    static FrameComposition composition;
+    composition.liveAudio = options.liveAudio;
     std::cout << "Init Objects started ... " << std::endl;
-    composition.create(width, height);
+    composition.create(size.width, size.height);
     checkGLError();
     std::cout << "Finished" << std::endl;
+    ended(StartPhase::Objects, window);
+
+    started.window = window;
+    started.composition = &composition;
+    return started;
+}
+
+QuietConsole::QuietConsole() : sink(std::make_unique<std::ostringstream>()), console(std::cout.rdbuf(sink->rdbuf())) {}
+
+QuietConsole::~QuietConsole()
+{
+    std::cout.rdbuf(console);
 }

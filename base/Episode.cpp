@@ -26,3 +26,16 @@ std::array<Episode, kEpisodeCount> filmEpisodes()
         {1000, white, vec3(0.0f), 1, 0.1f},                                        // 18 the final room
     }};
 }
+
+std::vector<double> episodeMiddles()
+{
+    const std::array<Episode, kEpisodeCount> episodes = filmEpisodes();
+    std::vector<double> middles;
+    double start = 0.0;
+    for (size_t e = 0; e < episodes.size(); ++e) {
+        const double duration = episodes[e].duration;
+        middles.push_back(start + (e + 1 == episodes.size() ? 10.0 : 0.5 * duration));
+        start += duration;
+    }
+    return middles;
+}

@@ -3,6 +3,7 @@
 #include "app/math/Math.h"
 
 #include <array>
+#include <vector>
 
 struct Episode {
     float duration;
@@ -42,3 +43,7 @@ enum : int {
 
 // The script of the film, 1268 seconds in all.
 std::array<Episode, kEpisodeCount> filmEpisodes();
+
+// Where each episode is shown and measured, in demo seconds: its middle, and the final room,
+// which lasts 1000 s and changes only by the camera backing away, ten seconds in.
+std::vector<double> episodeMiddles();

@@ -2,10 +2,8 @@
 
 #include "app/FixedStepClock.h"
 #include "app/FrameComposition.h"
-#include "app/Manifest.h"
 #include "app/PassTimer.h"
 #include "app/Startup.h"
-#include "audio/Soundtrack.h"
 #include "base/Episode.h"
 #include "bench/ProcessStats.h"
 #include "gl/GBuffer.h"
@@ -29,19 +27,6 @@ using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point begin)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-}
-
-// Where each episode is measured: its middle, and the final room ten seconds in (it lasts
-// 1000 s and changes only by the camera backing away).
-std::vector<double> episodeMoments()
-{
-    std::vector<double> moments;
-    double start = 0.0;
-    for (const Episode& e : filmEpisodes()) {
-        moments.push_back(start + (e.duration > 100.0f ? 10.0 : 0.5 * e.duration));
-        start += e.duration;
-    }
-    return moments;
 }
 
 // The film's fixed-step clock, shared by the seek, the timed frames and the floor frames.
@@ -86,34 +71,25 @@ bool runFilm(const RunConfig& config, RunResult& result)
     const double launchToHere = millisecondsSinceLaunch();
     result.startup.push_back({"launch", launchToHere});
 
-    glfwInit();
-    int failure = 0;
-    GLFWwindow* window = openDemoWindow(config.width, config.height, false, &failure);
-    if (!window)
+    StartOptions start;
+    start.size = [&] { return WindowSize{config.width, config.height}; };
+    start.liveAudio = false;
+    start.quiet = true;  // the loading lines are the player's; the benchmark prints its table
+    start.phaseEnded = [&](StartPhase ended, GLFWwindow*) { phase(startPhaseName(ended)); };
+    const StartedDemo started = startDemo(start);
+    if (!started.window)
         return false;
-    glEnable(GL_CULL_FACE);
-    phase("window");
-    // The loading phases' console lines are the player's; the benchmark prints its table.
-    std::ostringstream quiet;
-    std::streambuf* console = std::cout.rdbuf(quiet.rdbuf());
-    Soundtrack::prefetch();  // as loadAssets does
-    loadTextures();
-    phase("textures");
-    loadShaders();
-    phase("shaders");
-    loadModels();
-    phase("models");
-    static FrameComposition composition;
-    composition.liveAudio = false;
-    createFrameObjects(composition, config.width, config.height);
-    phase("objects");
+    GLFWwindow* window = started.window;
+    FrameComposition& composition = *started.composition;
     FilmClock clock(config.fps);
-    stepDemoClockTo(0.0);
-    composition.frame(0.0f);
-    glFinish();
-    finishFrame(window);
-    phase("first frame");
-    std::cout.rdbuf(console);
+    {
+        QuietConsole quiet;  // the first frame as quiet as the loading
+        stepDemoClockTo(0.0);
+        composition.frame(0.0f);
+        glFinish();
+        finishFrame(window);
+        phase("first frame");
+    }
     result.startup.push_back({"launch to first frame", millisecondsSinceLaunch()});
 
     shadowMappingEnabled = config.allEffects;
@@ -122,7 +98,7 @@ bool runFilm(const RunConfig& config, RunResult& result)
 
     PassTimer timer;
     composition.passTimer = &timer;
-    const std::vector<double> moments = episodeMoments();
+    const std::vector<double> moments = episodeMiddles();
     for (int e = 0; e < static_cast<int>(moments.size()); ++e) {
         if (!config.episodes.empty() &&
             std::find(config.episodes.begin(), config.episodes.end(), e) == config.episodes.end())

@@ -63,19 +63,14 @@ int main(int argc, char** argv)
     if (argc > 2)
         seconds = std::atof(argv[2]);
 
-    glfwInit();
-    int failure = 0;
-    GLFWwindow* window = openDemoWindow(width, height, false, &failure);
-    if (!window)
-        return failure;
-    glEnable(GL_CULL_FACE);
-    std::ostringstream quiet;
-    std::streambuf* console = std::cout.rdbuf(quiet.rdbuf());
-    loadAssets();
-    static FrameComposition composition;
-    composition.liveAudio = false;
-    createFrameObjects(composition, width, height);
-    std::cout.rdbuf(console);
+    StartOptions start;
+    start.size = [&] { return WindowSize{width, height}; };
+    start.liveAudio = false;
+    start.quiet = true;
+    const StartedDemo started = startDemo(start);
+    if (!started.window)
+        return started.exitCode;
+    FrameComposition& composition = *started.composition;
 
     // To the moment, a twenty-fourth of a second at a time, as the recorder does.
     Scene& scene = *composition.scene;

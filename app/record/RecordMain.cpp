@@ -1,4 +1,4 @@
-#include "app/Recorder.h"
+#include "app/record/Recorder.h"
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,6 @@
-#include "app/RecordOptions.h"
+#include "app/record/RecordOptions.h"
+
+#include "base/Episode.h"
 
 #include <cerrno>
 #include <cmath>
@@ -32,6 +34,25 @@ bool parseSize(const std::string& text, int& width, int& height)
     return true;
 }
 
+// Demo seconds separated by commas, or "episodes": the middle of each episode.
+bool parseStills(const std::string& text, std::vector<double>& stills)
+{
+    if (text == "episodes") {
+        const std::vector<double> middles = episodeMiddles();
+        stills.insert(stills.end(), middles.begin(), middles.end());
+        return true;
+    }
+    std::istringstream list(text);
+    std::string item;
+    double time = 0.0;
+    while (std::getline(list, item, ',')) {
+        if (!parseNumber(item, time) || time < 0)
+            return false;
+        stills.push_back(time);
+    }
+    return true;
+}
+
 } // namespace
 
 std::string recordUsage()
@@ -45,7 +66,8 @@ std::string recordUsage()
            "                   is updated without drawing\n"
            "  --to S           demo second to stop at (default 300)\n"
            "  --stills T1,T2   write PNG stills at these demo seconds instead of a video; with\n"
-           "                   one time OUTPUT is that still, with several a contact sheet\n"
+           "                   one time OUTPUT is that still, with several a contact sheet;\n"
+           "  --stills episodes  a still from the middle of each episode (the last 10 s in)\n"
            "  --shadows        switch the sun's shadows on\n"
            "  --ssao           switch ambient occlusion on\n"
            "  --no-bloom       switch the glow off\n"
@@ -105,14 +127,9 @@ bool parseRecordOptions(int argc, const char* const* argv, RecordOptions& option
         } else if (arg == "--stills") {
             if (!value(text))
                 return false;
-            std::istringstream list(text);
-            std::string item;
-            while (std::getline(list, item, ',')) {
-                if (!parseNumber(item, number) || number < 0) {
-                    error = "--stills wants demo seconds separated by commas, for example 3,30.5,90";
-                    return false;
-                }
-                options.stills.push_back(number);
+            if (!parseStills(text, options.stills)) {
+                error = "--stills wants demo seconds separated by commas, for example 3,30.5,90";
+                return false;
             }
             if (options.stills.empty()) {
                 error = "--stills wants at least one time";

@@ -1,11 +1,11 @@
-#include "app/Recorder.h"
+#include "app/record/Recorder.h"
 
 #include "app/FixedStepClock.h"
 #include "app/FrameComposition.h"
-#include "app/RecordOptions.h"
-#include "app/ResourceProbe.h"
 #include "app/Startup.h"
-#include "app/VideoEncoder.h"
+#include "app/record/RecordOptions.h"
+#include "app/record/ResourceProbe.h"
+#include "app/record/VideoEncoder.h"
 #include "base/GLCheck.h"
 #include "base/ImageWriter.h"
 #include "gl/GBuffer.h"
@@ -102,17 +102,14 @@ int runRecorder(int argc, char** argv)
     // A dead ffmpeg must be an error to report, not a signal that ends us silently.
     std::signal(SIGPIPE, SIG_IGN);
 
-    glfwInit();
-    glfwSetTime(0.0);
-    int failure = 0;
-    GLFWwindow* window = openDemoWindow(options.width, options.height, false, &failure);
-    if (!window)
-        return failure;
-    glEnable(GL_CULL_FACE);
-    loadAssets();
-    static FrameComposition composition;
-    composition.liveAudio = false;
-    createFrameObjects(composition, options.width, options.height);
+    StartOptions start;
+    start.size = [&] { return WindowSize{options.width, options.height}; };
+    start.liveAudio = false;
+    const StartedDemo started = startDemo(start);
+    if (!started.window)
+        return started.exitCode;
+    GLFWwindow* window = started.window;
+    FrameComposition& composition = *started.composition;
     shadowMappingEnabled = options.shadows;
     composition.mainGBuffer->ssaoEnabled = options.ssao;
     bloomEnabled = options.bloom;

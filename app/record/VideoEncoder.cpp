@@ -1,4 +1,4 @@
-#include "app/VideoEncoder.h"
+#include "app/record/VideoEncoder.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "app/ResourceProbe.h"
+#include "app/record/ResourceProbe.h"
 
 #include <epoxy/gl.h>
 #include <unistd.h>

@@ -1,4 +1,6 @@
-#include "app/RecordOptions.h"
+#include "app/record/RecordOptions.h"
+
+#include "base/Episode.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,29 @@ TEST(RecordOptions, DefaultsAndEveryOption)
     ASSERT_TRUE(parse({"--help"}, h, error));
     EXPECT_TRUE(h.help);
     EXPECT_NE(recordUsage().find("--stills"), std::string::npos);
+    EXPECT_NE(recordUsage().find("--stills episodes"), std::string::npos);
+}
+
+TEST(RecordOptions, StillsAreDemoSecondsOrTheEpisodesMiddles)
+{
+    std::vector<double> middlesAfterTwo = {2.0};
+    const std::vector<double> middles = episodeMiddles();
+    middlesAfterTwo.insert(middlesAfterTwo.end(), middles.begin(), middles.end());
+    const struct {
+        std::vector<const char*> args;
+        std::vector<double> stills;
+    } cases[] = {
+        {{"--stills", "57", "a.png"}, {57.0}},
+        {{"--stills", "3,27.5,90", "a.png"}, {3.0, 27.5, 90.0}},
+        {{"--stills", "episodes", "a.png"}, middles},
+        {{"--stills", "2", "--stills", "episodes", "a.png"}, middlesAfterTwo},
+    };
+    for (const auto& c : cases) {
+        RecordOptions o;
+        std::string error;
+        ASSERT_TRUE(parse(c.args, o, error)) << c.args[1] << ": " << error;
+        EXPECT_EQ(o.stills, c.stills) << c.args[1];
+    }
 }
 
 TEST(RecordOptions, MistakesAreNamed)
@@ -68,6 +93,8 @@ TEST(RecordOptions, MistakesAreNamed)
         {{"--from", "-1", "a.mp4"}, "--from"},
         {{"--from", "20", "--to", "10", "a.mp4"}, "--to"},
         {{"--stills", "3,x", "a.png"}, "--stills"},
+        {{"--stills", "episode", "a.png"}, "--stills"},
+        {{"--stills", "episodes,3", "a.png"}, "--stills"},
         {{"--to"}, "needs a value"},
         {{"--colour", "a.mp4"}, "unknown option --colour"},
         {{"a.mp4", "b.mp4"}, "only one output"},
