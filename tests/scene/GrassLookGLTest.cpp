@@ -3,6 +3,7 @@
 // above the lake, its mirrored view and its matrix look. With the shipped maps when the content
 // tool has written them, otherwise with the fixture maps.
 #include "base/Globals.h"
+#include "base/SceneClock.h"
 #include "scene/Ground.h"
 #include "tests/scene/GrassFixtures.h"
 #include "tests/scene/GrassView.h"
@@ -62,14 +63,14 @@ protected:
 
     void SetUp() override
     {
-        savedTime = glfwGetTime();
-        glfwSetTime(3.0);  // the wind at a fixed moment
+        // The wind at a fixed moment, however long the views take to draw.
+        holdSceneTime(3.0);
         resetDemoSwitches();
     }
     void TearDown() override
     {
         resetDemoSwitches();
-        glfwSetTime(savedTime);
+        releaseSceneTime();
     }
 
     // Over the lake, south of the island, looking at its middle.
@@ -82,7 +83,6 @@ protected:
     static std::string root;
     static Maps* fixture;
     static Grass* grass;
-    double savedTime = 0.0;
 };
 
 bool GrassLook::shipped = false;
