@@ -15,6 +15,7 @@
 #include "scene/Grass.h"
 #include "scene/GrassPatch.h"
 #include "scene/GrassThinning.h"
+#include "scene/Ground.h"
 
 #include <GLFW/glfw3.h>
 #include <epoxy/gl.h>
