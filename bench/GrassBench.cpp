@@ -14,6 +14,8 @@
 #include "gl/TextureRegistry.h"
 #include "scene/Grass.h"
 #include "scene/GrassPatch.h"
+#include "scene/GrassThinning.h"
+#include "scene/Ground.h"
 
 #include <GLFW/glfw3.h>
 #include <epoxy/gl.h>
@@ -51,13 +53,15 @@ Camera camera(const vec3& target, float yaw, float pitch, Camera* reference = nu
     return c;
 }
 
-// Blade candidates that a pass at this level sends to the tessellation stages.
-long submittedBlades(const Grass& grass, int level)
+// Blade candidates that a pass at this level sends to the tessellation stages from this eye:
+// of each visible tile the blades that can pass the far field's thinning.
+long submittedBlades(const Grass& grass, int level, const Camera& camera, bool thinning)
 {
     long blades = 0;
     for (const auto& patch : grass.patches)
         if (patch->visible)
-            blades += patch->meshes[size_t(level)].vertexCount / 4;
+            blades += bladesToDraw(patch->ascendingS[size_t(level)], {patch->rect, 0.0f, heightScale},
+                                   camera.eye, kBladeMaxDistance, thinning);
     return blades;
 }
 
@@ -138,7 +142,7 @@ int main()
                                  "grass pass, detail 2 (low) "};
     for (int level = 0; level < 3; ++level) {
         detailLevel = level;
-        measure(levelNames[level], gBuffer, submittedBlades(grass, level),
+        measure(levelNames[level], gBuffer, submittedBlades(grass, level, intro, true),
                 [&] { grass.drawBlades(intro, false, false, false); });
     }
     detailLevel = 1;
@@ -150,14 +154,14 @@ int main()
         grass.groundShader->use();
         grass.drawGround(mirror, false, false);
     });
-    measure("grass pass (mesh 2)", gBuffer, submittedBlades(grass, 2),
+    measure("grass pass (mesh 2)", gBuffer, submittedBlades(grass, 2, mirror, true),
             [&] { grass.drawBlades(mirror, false, true, false); });
 
     std::cout << "Title camera, first card fully grown:" << std::endl;
     grassPatternMode = true;
     grassHeightFactor = 1.0f;
     grass.cull(title);
-    measure("grass pass (mesh 0)", gBuffer, submittedBlades(grass, 0),
+    measure("grass pass (mesh 0)", gBuffer, submittedBlades(grass, 0, title, false),
             [&] { grass.drawBlades(title, false, false, false); });
     grassPatternMode = false;
 

@@ -93,6 +93,13 @@ void VAO::setIndexVBO(const std::vector<uint32_t>& indices)
     indexCount = static_cast<int32_t>(indices.size());
 }
 
+void VAO::drawFirst(unsigned int mode, int32_t vertices) const
+{
+    glBindVertexArray(vao);
+    glDrawArrays(mode, 0, vertices);
+    glBindVertexArray(0);
+}
+
 void VAO::draw(unsigned int mode) const
 {
     glBindVertexArray(vao);

@@ -23,6 +23,8 @@ public:
     void setIndexVBO(const std::vector<uint32_t>& indices);
     // Indexed when there is an index buffer, otherwise over vertexCount vertices.
     void draw(unsigned int mode) const;
+    // The first `vertices` vertices only (no index buffer).
+    void drawFirst(unsigned int mode, int32_t vertices) const;
 
     uint32_t vao = 0;
     int32_t vertexCount = 0;

@@ -13,6 +13,7 @@
 #include "gl/TextureRegistry.h"
 #include "scene/BoundingBox.h"
 #include "scene/GrassPatch.h"
+#include "scene/GrassThinning.h"
 #include "scene/Ground.h"
 #include "scene/ObjectNames.h"
 
@@ -33,7 +34,6 @@ const std::string kIntroTexturePrefix = "IntroTexture";
 const BladeParameters kBlades{3.0f, 4.5f, 0.09f, 0.2f};
 
 // The grass pass's constants.
-constexpr float kMaxDist = 150.0f;
 constexpr float kMaxBend = 1.0f;
 const vec2 kBladeMatrixScale(0.05f, 1.0f);
 // The title cards stand on flat ground and nothing of them is cut away as under water.
@@ -160,7 +160,7 @@ void Grass::drawBlades(const Camera& camera, bool inMatrixMode, bool reflectionM
     shader->setUniform("matrixScale", kBladeMatrixScale);
     shader->setUniform("camPos", camera.eye);
     shader->setUniform("grassHeightFac", grassHeightFactor);
-    shader->setUniform("maxDist", kMaxDist);
+    shader->setUniform("maxDist", kBladeMaxDistance);
     shader->setUniform("maxBend", kMaxBend);
     shader->setUniform("time", static_cast<float>(sceneTime()));
     shader->setUniform("bounds", bounds);
@@ -168,10 +168,16 @@ void Grass::drawBlades(const Camera& camera, bool inMatrixMode, bool reflectionM
     shader->setUniform("shadowMode", shadowMode);
     shader->setUniform("reflectionMode", reflectionMode);
 
+    shader->setUniform("fullDensity", kFullDensity);
+    shader->setUniform("minKept", kMinKept);
+
     glPatchParameteri(GL_PATCH_VERTICES, 4);
     const int level = grassMeshLevel(grassPatternMode, reflectionMode, shadowMode, detailLevel);
+    // Of each tile only the blades that can pass the thinning from this eye.
+    const bool thinning = !grassPatternMode && !shadowMode;
+    bladePatchesSent = 0;
     for (const auto& patch : patches)
-        patch->draw(level);
+        bladePatchesSent += patch->draw(level, camera.eye, heightScale, kBladeMaxDistance, thinning);
 
     glUseProgram(0);
     glEnable(GL_CULL_FACE);

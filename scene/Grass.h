@@ -39,6 +39,8 @@ public:
     void drawBlades(const Camera& camera, bool matrixMode, bool reflectionMode, bool shadowMode);
 
     std::vector<std::unique_ptr<GrassPatch>> patches;
+    // Blades sent to the tessellation stages by the last blade pass.
+    uint64_t bladePatchesSent = 0;
     vec4 bounds;
     ShaderProgram* groundShader;
     Texture* groundTexture;

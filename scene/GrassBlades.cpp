@@ -55,6 +55,30 @@ ColourGrid loadColourGrid(const std::string& path)
     return toColourGrid(image.pixels.data(), image.width, image.height, image.channels);
 }
 
+namespace {
+
+// Reorders the blades (four vertices each) by ascending s; blades with equal s keep their order.
+void orderBySeed(BladeMesh& mesh)
+{
+    const std::vector<float> s = mesh.bladeS();
+    std::vector<size_t> order(s.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return s[a] < s[b]; });
+    const auto permute = [&](std::vector<vec4>& vertices) {
+        std::vector<vec4> sorted;
+        sorted.reserve(vertices.size());
+        for (size_t k : order)
+            sorted.insert(sorted.end(), vertices.begin() + std::ptrdiff_t(4 * k), vertices.begin() + std::ptrdiff_t(4 * k + 4));
+        vertices.swap(sorted);
+    };
+    permute(mesh.position);
+    permute(mesh.midPosition);
+    permute(mesh.uv);
+}
+
+} // namespace
+
 BladeMeshes generateBlades(const GroundRect& tile, const GroundRect& field, uint32_t count,
                            const BladeParameters& p, const std::vector<ColourGrid>& grids)
 {
@@ -97,7 +121,17 @@ BladeMeshes generateBlades(const GroundRect& tile, const GroundRect& field, uint
                                            vec4(0.0f, 1.0f, a, b)});
         }
     }
+    for (BladeMesh& mesh : meshes)
+        orderBySeed(mesh);
     return meshes;
+}
+
+std::vector<float> BladeMesh::bladeS() const
+{
+    std::vector<float> s(bladeCount());
+    for (size_t k = 0; k < s.size(); ++k)
+        s[k] = midPosition[4 * k].w;
+    return s;
 }
 
 int grassMeshLevel(bool patternMode, bool reflectionMode, bool shadowMode, int detailLevel)

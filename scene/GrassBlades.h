@@ -45,7 +45,8 @@ struct BladeParameters {
     float maxWidth = 0.2f;
 };
 
-// Four vertices per blade (foot left, foot right, tip right, tip left), no index buffer.
+// Four vertices per blade (foot left, foot right, tip right, tip left), no index buffer; the
+// blades in the order of their random s, so that a pass can draw a leading share of them.
 struct BladeMesh {
     std::vector<vec4> position;     // corner x, 0 or the blade height, z; w = random s
     std::vector<vec4> midPosition;  // centre x, 0 at the foot and 1 at the tip, centre z; w = s
@@ -53,6 +54,8 @@ struct BladeMesh {
 
     bool empty() const { return position.empty(); }
     size_t bladeCount() const { return position.size() / 4; }
+    // Every blade's s, in the mesh's order.
+    std::vector<float> bladeS() const;
 };
 
 // 0: the blades inside any title pattern, at full height; 1: where the density map's red is
@@ -62,7 +65,7 @@ using BladeMeshes = std::array<BladeMesh, 3>;
 
 // The blades of one tile. grids[0] is the density map, grids[1..5] the five title patterns.
 // Every blade draws exactly eight numbers from demoRand(), in the designed order, whichever
-// meshes (if any) it joins.
+// meshes (if any) it joins; each mesh then orders its blades by s (ties in the drawing order).
 BladeMeshes generateBlades(const GroundRect& tile, const GroundRect& field, uint32_t count,
                            const BladeParameters& parameters, const std::vector<ColourGrid>& grids);
 

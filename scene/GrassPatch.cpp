@@ -2,6 +2,7 @@
 
 #include "gl/ShaderProgram.h"
 #include "scene/Ground.h"
+#include "scene/GrassThinning.h"
 
 #include <epoxy/gl.h>
 
@@ -10,7 +11,7 @@ GrassPatch::GrassPatch(const GroundRect& r, const GroundRect& field, uint32_t bl
                        ShaderProgram* grassProgram, ShaderProgram* groundProgram)
     : tile(r.x0, r.x1, 0.0f, 0.0f, r.z0, r.z1, field.x0, field.x1, field.z0, field.z1, groundProgram, kGroundAmbient,
            kGroundDiffuse, kGroundSpecular, kGroundHardness, false, false),
-      box(r.x0, r.x1, 0.0f, kFieldBoxHeight, r.z0, r.z1)
+      box(r.x0, r.x1, 0.0f, kFieldBoxHeight, r.z0, r.z1), rect(r)
 {
     const BladeMeshes generated = generateBlades(r, field, bladeCount, blades, grids);
     bool* const emptyFlags[3] = {&introMeshEmpty, &highMeshEmpty, &lowMeshEmpty};
@@ -20,18 +21,22 @@ GrassPatch::GrassPatch(const GroundRect& r, const GroundRect& field, uint32_t bl
             *emptyFlags[m] = true;
             continue;
         }
+        ascendingS[m] = mesh.bladeS();
         meshes[m].addVBO(grassProgram->program, "position", mesh.position, GL_STATIC_DRAW);
         meshes[m].addVBO(grassProgram->program, "midPosition", mesh.midPosition, GL_STATIC_DRAW);
         meshes[m].addVBO(grassProgram->program, "uv", mesh.uv, GL_STATIC_DRAW);
     }
 }
 
-void GrassPatch::draw(int level) const
+uint32_t GrassPatch::draw(int level, const vec3& eye, float highestRoot, float maxDist, bool thinning) const
 {
     const bool empty[3] = {introMeshEmpty, highMeshEmpty, lowMeshEmpty};
     if (!visible || level < 0 || level > 2 || empty[level])
-        return;
-    meshes[size_t(level)].draw(GL_PATCHES);
+        return 0;
+    const uint32_t blades = bladesToDraw(ascendingS[size_t(level)], {rect, 0.0f, highestRoot}, eye, maxDist, thinning);
+    if (blades > 0)
+        meshes[size_t(level)].drawFirst(GL_PATCHES, static_cast<int32_t>(4 * blades));
+    return blades;
 }
 
 void GrassPatch::drawTile() const

@@ -22,9 +22,11 @@ public:
     GrassPatch(const GrassPatch&) = delete;
     GrassPatch& operator=(const GrassPatch&) = delete;
 
-    // "GrassShader" is current with 4 vertices per patch: draws blade mesh `level` (0, 1, 2),
-    // unless the patch failed its last frustum test or that mesh is empty.
-    void draw(int level) const;
+    // "GrassShader" is current with 4 vertices per patch: draws the blades of mesh `level` (0,
+    // 1, 2) that can pass the far field's thinning from this eye, unless the patch failed its
+    // last frustum test or that mesh is empty. Roots stand from 0 to highestRoot. Returns the
+    // blades sent.
+    uint32_t draw(int level, const vec3& eye, float highestRoot, float maxDist, bool thinning) const;
     // "GroundShader" is current with 3 vertices per patch: draws the terrain tile.
     void drawTile() const;
 
@@ -33,6 +35,8 @@ public:
     bool lowMeshEmpty = false;
     bool highMeshEmpty = false;
     std::array<VAO, 3> meshes;
+    std::array<std::vector<float>, 3> ascendingS;  // each mesh's blades' s, in buffer order
     Quad tile;
     BoundingBox box;
+    GroundRect rect;
 };

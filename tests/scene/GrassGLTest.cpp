@@ -263,13 +263,17 @@ TEST_F(GrassTest, EmptyMeshesAndCulledPatchesIssueNoDrawCall)
     shaderRegistry.get("ObjectShader")->use();
     while (glGetError() != GL_NO_ERROR) {
     }
-    patch.draw(HighMesh);
+    const vec3 inside(10.0f, 5.0f, 10.0f);
+    const auto draw = [&](BladeMeshIndex level, const vec3& eye) { return patch.draw(level, eye, 20.0f, 150.0f, true); };
+    EXPECT_EQ(draw(HighMesh, inside), 200u);
     EXPECT_EQ(glGetError(), GLenum(GL_INVALID_OPERATION)) << "control: a visible, filled mesh is drawn";
-    patch.draw(IntroMesh);
+    EXPECT_EQ(draw(HighMesh, vec3(400.0f, 5.0f, 10.0f)), 0u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "a tile wholly beyond the far limit";
+    draw(IntroMesh, inside);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "an empty mesh";
     patch.visible = false;
-    patch.draw(HighMesh);
-    patch.draw(LowMesh);
+    draw(HighMesh, inside);
+    draw(LowMesh, inside);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "a patch outside the view";
     glUseProgram(0);
 }

@@ -218,12 +218,14 @@ TEST(LakeLook, ShowsTheMirroredImageAsItIsUnderAnySunWhileTheSkyTakesTheSunsTint
             EXPECT_EQ(waterChanged, 0) << "the reflection reaches the picture as the mirrored view lit it";
             EXPECT_GT(sky, kWidth * kHeight / 4);
             EXPECT_EQ(skyWrong, 0) << "the sky takes the sun's colour";
-            if (sun.color.x > 0.5f)
+            if (sun.color.x > 0.5f) {
                 EXPECT_GT(skyKeptBlue, sky / 4) << "the open sky stays blue under a warm sun, not olive";
-            else
+            } else {
                 EXPECT_EQ(skyKeptBlue, 0);
-            if (fireLit)
+            }
+            if (fireLit) {
                 EXPECT_GT(brightened, 100) << "the fire does shine, on the statue";
+            }
         }
         saveTestImage(std::string("lake_under_") + (sun.color.x > 0.5f ? "dusk" : "night"), lit[1]);
     }

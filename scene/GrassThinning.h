@@ -1,0 +1,41 @@
+#pragma once
+// The far field's thinning of the grass: the rule the blade program applies to every blade (it
+// receives these constants as uniforms) and the CPU's use of it, drawing of each tile only the
+// blades that can pass.
+//
+// A blade whose root stands at distance d from the eye is kept when its random value s is below
+// keptShare(d). That share only falls as d grows, and no blade of a tile stands nearer to the
+// eye than the box of the tile's rectangle and the heights the terrain can give a root.
+// So once a tile's blades are ordered by s, none at or past the first s >= keptShare(nearest)
+// can be drawn from this eye: drawing the leading ones leaves out no blade that would show.
+#include "app/math/Math.h"
+#include "scene/GrassBlades.h"
+
+#include <cstdint>
+#include <vector>
+
+// Up to this share of the far limit every blade is kept; beyond it the share kept falls with the
+// square of the distance, down to kMinKept.
+constexpr float kFullDensity = 0.1f;
+constexpr float kMinKept = 0.08f;
+// No blade is drawn beyond this distance from the eye.
+constexpr float kBladeMaxDistance = 150.0f;
+
+// The share of blades kept at distance d from the eye, for a far limit of maxDist.
+float keptShare(float distance, float maxDist);
+
+// Where a tile's blades can stand: its rectangle, their roots between these heights.
+struct BladeBox {
+    GroundRect rect;
+    float lowestRoot = 0.0f;
+    float highestRoot = 0.0f;
+};
+
+// The distance from the eye to the nearest point of the box (0 inside).
+float nearestDistance(const BladeBox& box, const vec3& eye);
+
+// How many leading blades of a mesh whose s values ascend can pass the thinning anywhere in the
+// box: all of them where there is no thinning (title cards, the shadow view), none when the
+// whole box lies beyond the far limit.
+uint32_t bladesToDraw(const std::vector<float>& ascendingS, const BladeBox& box, const vec3& eye, float maxDist,
+                      bool thinning);
