@@ -92,17 +92,20 @@ void FrameComposition::update(float dt)
 
 void FrameComposition::render(float dt)
 {
-    // The sun's depth view for the shadows, then the mirrored view for the lake (the matrix
-    // look has neither).
+    // Holding G shows the mirrored view instead, in every mode that reads a G-buffer.
+    const bool showMirroredView = keyHeld(GLFW_KEY_G);
+    // The sun's depth view for the shadows, then the mirrored view, only when the lake or the
+    // G key shows it: in the title cards, the room and wherever the lake is out of sight it
+    // would cost a third of the frame for nothing (the matrix look has neither view).
     if (!matrixMode) {
         renderShadowView(shadowMap, [this] { scene->drawScene(true, false); });
         lap(FramePass::ShadowView);
-        renderView(*reflectionGBuffer, true);
+        if (showMirroredView || scene->lakeInMainView())
+            renderView(*reflectionGBuffer, true);
     }
     // The main view.
     renderView(*mainGBuffer, false);
-    // Holding G shows the mirrored view instead, in every mode that reads a G-buffer.
-    present(keyHeld(GLFW_KEY_G) ? *reflectionGBuffer : *mainGBuffer, dt);
+    present(showMirroredView ? *reflectionGBuffer : *mainGBuffer, dt);
     lap(FramePass::Presentation);
 }
 

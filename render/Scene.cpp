@@ -9,6 +9,7 @@
 #include "gl/Model.h"
 #include "gl/ShaderProgram.h"
 #include "render/LightPasses.h"
+#include "scene/BoundingBox.h"
 #include "scene/DirectionalLight.h"
 #include "scene/ObjectNames.h"
 #include "scene/ObjectRegistry.h"
@@ -94,6 +95,15 @@ void Scene::drawScene(bool shadowMode, bool reflectionMode)
     }
     if (keyHeld(GLFW_KEY_1))
         writeTimingLine("Scene::drawScene: | reflectionMode: ", reflectionMode, start);
+}
+
+bool Scene::lakeInMainView() const
+{
+    for (const auto& o : objectRegistry.objects)
+        if (o->shader && o->shader->name == "WaterShader" && o->visible && o->active && o->boundingBox &&
+            o->boundingBox->intersectsFrustum(*cameras[0]))
+            return true;
+    return false;
 }
 
 void Scene::drawLight(bool reflectionMode, GBuffer* gbuffer, ShadowMap* shadowMap)

@@ -29,6 +29,9 @@ public:
     void drawLight(bool reflectionMode, GBuffer* gbuffer, ShadowMap* shadowMap);
     // The flocks, then the billboards, over the lit image.
     void drawTrans(bool reflectionMode);
+    // Whether the main view, from the state the update left, shows the lake: only then does
+    // the mirrored view reach the picture.
+    bool lakeInMainView() const;
 
     std::vector<std::unique_ptr<Camera>> cameras;
     // The sun first, then the point lights; owned through the two holders below.

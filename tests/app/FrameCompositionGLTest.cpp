@@ -13,6 +13,7 @@
 #include "render/SSAO.h"
 #include "render/Scene.h"
 #include "render/ShadowMap.h"
+#include "scene/BoundingBox.h"
 #include "scene/Light.h"
 #include "scene/ObjectRegistry.h"
 #include "scene/PictureRoom.h"
@@ -151,6 +152,7 @@ protected:
         objectRegistry.add(new PassProbe("opaque", "Object", objectProgram, nullptr));
         lake = new LakeProbe(shaderRegistry.get("WaterShader"));
         objectRegistry.add(lake);
+        placeLake(true);
         objectRegistry.add(new PassProbe("BirdParticle_flock", "BirdParticle", flock->shader, flock->model));
         passLight = new LightWatch([](GBuffer* gBuffer) {
             const std::string lit = gBuffer == composition->mainGBuffer.get()        ? "main"
@@ -158,6 +160,14 @@ protected:
                                                                                        : "other";
             passes.push_back(drawTarget() + ": light of " + lit);
         });
+    }
+    // Puts the lake's box 30 units ahead of the main camera, or behind it.
+    static void placeLake(bool ahead)
+    {
+        const Camera& c = *composition->scene->cameras[0];
+        const vec3 at = c.eye + c.direction * (ahead ? 30.0f : -30.0f);
+        lake->boundingBox = std::make_unique<BoundingBox>(at.x - 1.0f, at.x + 1.0f, at.y - 1.0f, at.y + 1.0f,
+                                                          at.z - 1.0f, at.z + 1.0f);
     }
     static void TearDownTestSuite()
     {
@@ -175,6 +185,8 @@ protected:
     }
     void TearDown() override
     {
+        placeLake(true);
+        lake->visible = lake->active = true;
         resetDemoSwitches();
         composition->mainGBuffer->ssaoEnabled = false;
     }
@@ -253,6 +265,36 @@ TEST_F(FrameCompositionTest, EveryDisplayModeRendersTheShadowMirroredAndMainView
     }
     shadowMappingEnabled = false;
     EXPECT_EQ(render(), allViews(false)) << "shadows off";
+}
+
+TEST_F(FrameCompositionTest, TheMirroredViewIsDrawnOnlyWhenTheLakeIsInTheMainViewOrGShowsIt)
+{
+    struct Case {
+        const char* what;
+        bool lakeAhead, lakeShown, gHeld, mirrored;
+    };
+    const Case cases[] = {
+        {"lake ahead", true, true, false, true},
+        {"lake behind the camera", false, true, false, false},
+        {"lake hidden by the script", true, false, false, false},
+        {"lake behind, G held", false, true, true, true},
+        {"lake hidden, G held", true, false, true, true},
+    };
+    FakeKeys keys;
+    for (int mode : {display::Picture, display::Diffuse}) {
+        displayMode = mode;
+        for (const Case& c : cases) {
+            placeLake(c.lakeAhead);
+            lake->visible = lake->active = c.lakeShown;
+            keys.keys = c.gHeld ? std::set<int>{GLFW_KEY_G} : std::set<int>{};
+            std::vector<std::string> expected = {"shadow map: opaque", "shadow map: BirdParticle_flock"};
+            if (c.mirrored)
+                expected = allViews(true);
+            else
+                expected.insert(expected.end(), kMainView.begin(), kMainView.end());
+            EXPECT_EQ(render(), expected) << c.what << ", display mode " << mode;
+        }
+    }
 }
 
 TEST_F(FrameCompositionTest, TheMatrixLookRendersNothingButTheMainView)

@@ -41,8 +41,8 @@ public:
         GLint program, cullFace, vertexArray;
         bool culling;
     };
-    StateProbe(int index, ShaderProgram* program, bool on, std::vector<Seen>* seen)
-        : Light(program, vec3(1.0f), vec3(0.0f), on), index(index), seen(seen)
+    StateProbe(int lightIndex, ShaderProgram* program, bool on, std::vector<Seen>* record)
+        : Light(program, vec3(1.0f), vec3(0.0f), on), index(lightIndex), seen(record)
     {
     }
     virtual ~StateProbe() = default;
