@@ -207,6 +207,7 @@ void Bird::update(float dt)
         firstPass = false;
     } else {
         glDrawTransformFeedback(GL_POINTS, feedbacks[readIndex]);
+    drawCounts.birds += static_cast<uint64_t>(count);
     }
     glEndTransformFeedback();
 

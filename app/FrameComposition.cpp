@@ -90,8 +90,14 @@ void FrameComposition::update(float dt)
     lap(FramePass::Update);
 }
 
+bool FrameComposition::mirroredViewShown() const
+{
+    return keyHeld(GLFW_KEY_G) || scene->lakeInMainView();
+}
+
 void FrameComposition::render(float dt)
 {
+    drawCounts = {};
     // Holding G shows the mirrored view instead, in every mode that reads a G-buffer.
     const bool showMirroredView = keyHeld(GLFW_KEY_G);
     // The sun's depth view for the shadows, then the mirrored view, only when the lake or the
@@ -100,7 +106,7 @@ void FrameComposition::render(float dt)
     if (!matrixMode) {
         renderShadowView(shadowMap, [this] { scene->drawScene(true, false); });
         lap(FramePass::ShadowView);
-        if (showMirroredView || scene->lakeInMainView())
+        if (mirroredViewForced.value_or(mirroredViewShown()))
             renderView(*reflectionGBuffer, true);
     }
     // The main view.

@@ -5,6 +5,7 @@
 #include "app/PassTimer.h"
 
 #include <memory>
+#include <optional>
 
 class Bloom;
 class Camera;
@@ -57,6 +58,11 @@ public:
     bool liveAudio = true;
     // When set (the benchmark), each pass of `frame` is timed into it.
     PassTimer* passTimer = nullptr;
+    // When set (the benchmark's floor, which hides the lake), whether the mirrored view is
+    // drawn, whatever shows it.
+    std::optional<bool> mirroredViewForced;
+    // Whether the lake or the G key shows the mirrored view in the next frame.
+    bool mirroredViewShown() const;
 
     std::unique_ptr<GBuffer> mainGBuffer;
     std::unique_ptr<GBuffer> reflectionGBuffer;

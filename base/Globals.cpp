@@ -11,3 +11,5 @@ float grassHeightFactor = 1.0f;
 bool roomMode = false;
 bool cameraFollowsTimeline = true;
 float sunsetValue = 0.0f;
+
+DrawCounts drawCounts;

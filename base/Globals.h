@@ -22,3 +22,11 @@ extern bool roomMode;
 extern bool cameraFollowsTimeline;
 // Moved by keys while the camera does not follow the timeline: 0 is noon, 1 a red sunset.
 extern float sunsetValue;
+
+// What a frame's draws sent to the GPU's later stages: blade patches to the tessellation
+// stages, birds to the geometry stage. Each frame starts it at zero; the benchmark reads it.
+struct DrawCounts {
+    uint64_t bladePatches = 0;
+    uint64_t birds = 0;
+};
+extern DrawCounts drawCounts;

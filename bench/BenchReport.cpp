@@ -78,6 +78,7 @@ bool writeRawResult(const std::string& path, const std::string& name, const RunR
         }
         for (double f : e.floors)
             out << "floor," << e.episode << "," << e.moment << "," << f << "\n";
+        out << "counts," << e.episode << "," << e.moment << "," << e.bladePatches << "," << e.birds << "\n";
     }
     return static_cast<bool>(out);
 }
@@ -120,6 +121,10 @@ bool readRawResult(const std::string& path, ConfigResult& result)
                 e.passes.push_back(passes);
             } else if (f[0] == "floor" && f.size() == 4) {
                 episode(std::stoi(f[1]), std::stod(f[2])).floors.push_back(std::stod(f[3]));
+            } else if (f[0] == "counts" && f.size() == 5) {
+                EpisodeTimes& e = episode(std::stoi(f[1]), std::stod(f[2]));
+                e.bladePatches = std::stoull(f[3]);
+                e.birds = std::stoull(f[4]);
             } else {
                 return false;
             }
@@ -135,14 +140,15 @@ std::string resultTable(const std::vector<ConfigResult>& results, double content
     std::ostringstream t;
     for (const ConfigResult& r : results) {
         t << "\n" << r.name << " (ms; passes are medians)\n";
-        t << "ep  moment  median     p90   floor  ratio";
+        t << "ep  moment  median     p90   floor  ratio   blades    birds";
         for (int p = 0; p < kFramePassCount; ++p)
             t << rightAligned(framePassName(static_cast<FramePass>(p)), 9);
         t << "\n";
         for (const EpisodeTimes& e : r.run.episodes) {
             t << format("%2.0f", e.episode) << format(" %7.1f", e.moment) << format(" %7.1f", median(e.frames))
               << format(" %7.1f", percentile90(e.frames)) << format(" %7.1f", median(e.floors))
-              << format(" %6.2f", ratio(e));
+              << format(" %6.2f", ratio(e)) << format(" %8.0f", double(e.bladePatches))
+              << format(" %8.0f", double(e.birds));
             for (double p : passMedians(e))
                 t << format(" %8.1f", p);
             t << "\n";
@@ -160,7 +166,7 @@ std::string resultTable(const std::vector<ConfigResult>& results, double content
 bool writeResultCsv(const std::string& directory, const std::vector<ConfigResult>& results, double contentSeconds)
 {
     std::ofstream frames(directory + "/quillmere-bench.csv");
-    frames << "config,episode,moment_s,median_ms,p90_ms,floor_ms,ratio";
+    frames << "config,episode,moment_s,median_ms,p90_ms,floor_ms,ratio,blade_patches,birds";
     for (int p = 0; p < kFramePassCount; ++p)
         frames << "," << framePassName(static_cast<FramePass>(p)) << "_ms";
     frames << "\n";
@@ -168,7 +174,7 @@ bool writeResultCsv(const std::string& directory, const std::vector<ConfigResult
         for (const EpisodeTimes& e : r.run.episodes) {
             frames << r.name << "," << e.episode << "," << e.moment << "," << format("%.2f", median(e.frames)) << ","
                    << format("%.2f", percentile90(e.frames)) << "," << format("%.2f", median(e.floors)) << ","
-                   << format("%.3f", ratio(e));
+                   << format("%.3f", ratio(e)) << "," << e.bladePatches << "," << e.birds;
             for (double p : passMedians(e))
                 frames << "," << format("%.2f", p);
             frames << "\n";

@@ -5,6 +5,7 @@
 #include "app/PassTimer.h"
 #include "app/Startup.h"
 #include "base/Episode.h"
+#include "base/Globals.h"
 #include "bench/ProcessStats.h"
 #include "gl/GBuffer.h"
 #include "render/Bloom.h"
@@ -115,6 +116,8 @@ bool runFilm(const RunConfig& config, RunResult& result)
         for (int i = 0; i < config.frames; ++i) {
             composition.frame(clock.next());
             times.frames.push_back(timer.total() * 1000.0);
+            times.bladePatches = drawCounts.bladePatches;
+            times.birds = drawCounts.birds;
             std::vector<double> passes;
             for (int p = 0; p < kFramePassCount; ++p)
                 passes.push_back(timer.seconds(static_cast<FramePass>(p)) * 1000.0);
@@ -126,12 +129,15 @@ bool runFilm(const RunConfig& config, RunResult& result)
             timer.start();
             const float dt = clock.next();
             composition.update(dt);
+            // The floor draws the views the frame would, the mirrored one too when the lake is in view.
+            composition.mirroredViewForced = composition.mirroredViewShown();
             std::vector<bool> wasActive;
             for (auto& object : objectRegistry.objects) {
                 wasActive.push_back(object->active);
                 object->active = false;
             }
             composition.render(dt);
+            composition.mirroredViewForced.reset();
             size_t n = 0;
             for (auto& object : objectRegistry.objects)
                 object->active = wasActive[n++];

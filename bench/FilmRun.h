@@ -2,6 +2,7 @@
 // One configuration of the film benchmark, run inside this process: start-up phase by phase,
 // then every episode at a fixed moment, frame by frame with each pass timed, and the same
 // frames with every scene object hidden (the floor: the frame's fixed full-screen work).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct EpisodeTimes {
     std::vector<double> frames;   // ms, each whole frame
     std::vector<std::vector<double>> passes;  // ms per frame, one column per pass
     std::vector<double> floors;   // ms, each frame with the scene objects hidden
+    // Sent by the last timed frame: blade patches to the tessellation stages, birds to the
+    // geometry stage (every view).
+    uint64_t bladePatches = 0;
+    uint64_t birds = 0;
 };
 
 struct StartupPhase {

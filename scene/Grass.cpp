@@ -178,6 +178,7 @@ void Grass::drawBlades(const Camera& camera, bool inMatrixMode, bool reflectionM
     bladePatchesSent = 0;
     for (const auto& patch : patches)
         bladePatchesSent += patch->draw(level, camera.eye, heightScale, kBladeMaxDistance, thinning);
+    drawCounts.bladePatches += bladePatchesSent;
 
     glUseProgram(0);
     glEnable(GL_CULL_FACE);

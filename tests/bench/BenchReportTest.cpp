@@ -23,6 +23,8 @@ RunResult twoEpisodes()
             t.passes.push_back({1.0, 0.0, 20.0 + i, 70.0, 0.0, 8.5, 0.5});
             t.floors.push_back(30.0 + i);
         }
+        t.bladePatches = 123456789012ull + e;
+        t.birds = 350000u * e;
         run.episodes.push_back(t);
     }
     return run;
@@ -77,15 +79,17 @@ TEST(BenchReport, WhatAChildWritesTheParentReadsBackWhole)
         EXPECT_EQ(read.run.episodes[e].frames, written.episodes[e].frames);
         EXPECT_EQ(read.run.episodes[e].passes, written.episodes[e].passes);
         EXPECT_EQ(read.run.episodes[e].floors, written.episodes[e].floors);
+        EXPECT_EQ(read.run.episodes[e].bladePatches, written.episodes[e].bladePatches);
+        EXPECT_EQ(read.run.episodes[e].birds, written.episodes[e].birds);
     }
 
     // The summary: medians of frames and floors and their ratio, one row per episode.
     ASSERT_TRUE(writeResultCsv(dir.path(), {read}, 15.5));
     const std::string csv = slurp(dir.path() + "/quillmere-bench.csv");
-    EXPECT_NE(csv.find("config,episode,moment_s,median_ms,p90_ms,floor_ms,ratio,update_ms,shadow_ms,mirrored_ms,"
+    EXPECT_NE(csv.find("config,episode,moment_s,median_ms,p90_ms,floor_ms,ratio,blade_patches,birds,update_ms,shadow_ms,mirrored_ms,"
                        "main_ms,ssao_ms,bloom_ms,present_ms\n"),
               std::string::npos);
-    EXPECT_NE(csv.find("640x360+fx,3,11,301.00,302.00,31.00,9.710,1.00,0.00,21.00,70.00,0.00,8.50,0.50\n"),
+    EXPECT_NE(csv.find("640x360+fx,3,11,301.00,302.00,31.00,9.710,123456789015,1050000,1.00,0.00,21.00,70.00,0.00,8.50,0.50\n"),
               std::string::npos)
         << csv;
     EXPECT_NE(slurp(dir.path() + "/quillmere-bench-startup.csv").find("content,content generator,15.50,s\n"),
