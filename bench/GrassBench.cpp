@@ -14,7 +14,6 @@
 #include "gl/TextureRegistry.h"
 #include "scene/Grass.h"
 #include "scene/GrassPatch.h"
-#include "scene/GrassThinning.h"
 #include "scene/Ground.h"
 
 #include <GLFW/glfw3.h>
@@ -53,20 +52,9 @@ Camera camera(const vec3& target, float yaw, float pitch, Camera* reference = nu
     return c;
 }
 
-// Blade candidates that a pass at this level sends to the tessellation stages from this eye:
-// of each visible tile the blades that can pass the far field's thinning.
-long submittedBlades(const Grass& grass, int level, const Camera& camera, bool thinning)
-{
-    long blades = 0;
-    for (const auto& patch : grass.patches)
-        if (patch->visible)
-            blades += bladesToDraw(patch->ascendingS[size_t(level)], {patch->rect, 0.0f, heightScale},
-                                   camera.eye, kBladeMaxDistance, thinning);
-    return blades;
-}
-
 // Clears the G-buffer, then times one pass; the clear is not counted.
-void measure(const std::string& label, GBuffer& gBuffer, long blades, const std::function<void()>& pass)
+// With `grass`, also the blade patches its last pass sent to the tessellation stages.
+void measure(const std::string& label, GBuffer& gBuffer, const Grass* grass, const std::function<void()>& pass)
 {
     std::vector<double> times;
     for (int run = 0; run < kRuns; ++run) {
@@ -79,8 +67,8 @@ void measure(const std::string& label, GBuffer& gBuffer, long blades, const std:
     }
     std::cout << "  " << label << ": median " << median(times) << " ms, min "
               << *std::min_element(times.begin(), times.end()) << " ms";
-    if (blades >= 0)
-        std::cout << " (" << blades << " blades submitted)";
+    if (grass)
+        std::cout << " (" << grass->bladePatchesSent << " blades submitted)";
     std::cout << std::endl;
 }
 
@@ -134,7 +122,7 @@ int main()
               << "\n";
     std::cout << "Intro camera (target 0, 15, -10; pitch -36 degrees):" << std::endl;
     grass.cull(intro);
-    measure("terrain pass", gBuffer, -1, [&] {
+    measure("terrain pass", gBuffer, nullptr, [&] {
         grass.groundShader->use();
         grass.drawGround(intro, false, false);
     });
@@ -142,26 +130,26 @@ int main()
                                  "grass pass, detail 2 (low) "};
     for (int level = 0; level < 3; ++level) {
         detailLevel = level;
-        measure(levelNames[level], gBuffer, submittedBlades(grass, level, intro, true),
+        measure(levelNames[level], gBuffer, &grass,
                 [&] { grass.drawBlades(intro, false, false, false); });
     }
     detailLevel = 1;
-    measure("whole draw, detail 1", gBuffer, -1, [&] { grass.draw(&intro, false, false, false); });
+    measure("whole draw, detail 1", gBuffer, nullptr, [&] { grass.draw(&intro, false, false, false); });
 
     std::cout << "Mirrored view of the intro camera:" << std::endl;
     grass.cull(mirror);
-    measure("terrain pass", gBuffer, -1, [&] {
+    measure("terrain pass", gBuffer, nullptr, [&] {
         grass.groundShader->use();
         grass.drawGround(mirror, false, false);
     });
-    measure("grass pass (mesh 2)", gBuffer, submittedBlades(grass, 2, mirror, true),
+    measure("grass pass (mesh 2)", gBuffer, &grass,
             [&] { grass.drawBlades(mirror, false, true, false); });
 
     std::cout << "Title camera, first card fully grown:" << std::endl;
     grassPatternMode = true;
     grassHeightFactor = 1.0f;
     grass.cull(title);
-    measure("grass pass (mesh 0)", gBuffer, submittedBlades(grass, 0, title, false),
+    measure("grass pass (mesh 0)", gBuffer, &grass,
             [&] { grass.drawBlades(title, false, false, false); });
     grassPatternMode = false;
 

@@ -27,6 +27,8 @@ int detailLevel = 1;
 namespace {
 
 const std::string kDensityMap = "grass/GrassDensity4.png";
+// The terrain's heights, which the blades' roots stand on.
+const std::string kHeightMap = "ground/Heightmap4.png";
 // Followed by 1 ... 5 and ".png"; the registry names the same pictures "IntroTexture" 0 ... 4.
 const std::string kPatternMapPrefix = "grass/IntroTexture";
 const std::string kIntroTexturePrefix = "IntroTexture";
@@ -61,10 +63,11 @@ Grass::Grass(float x0, float x1, float z0, float z1, ShaderProgram* program, flo
         grids.push_back(loadColourGrid(textureRoot + kPatternMapPrefix + std::to_string(i + 1) + ".png"));
     }
 
+    const ColourGrid heights = loadColourGrid(textureRoot + kHeightMap);
     const GroundRect field{x0, x1, z0, z1};
     for (const FieldTile& t : fieldTiles(field))
         patches.push_back(
-            std::make_unique<GrassPatch>(t.rect, field, t.bladeCount, kBlades, grids, shader, groundShader));
+            std::make_unique<GrassPatch>(t.rect, field, t.bladeCount, kBlades, grids, heights, shader, groundShader));
 }
 
 Grass::~Grass() = default;
@@ -177,7 +180,9 @@ void Grass::drawBlades(const Camera& camera, bool inMatrixMode, bool reflectionM
     const bool thinning = !grassPatternMode && !shadowMode;
     bladePatchesSent = 0;
     for (const auto& patch : patches)
-        bladePatchesSent += patch->draw(level, camera.eye, heightScale, kBladeMaxDistance, thinning);
+        bladePatchesSent += patch->draw(level, grassPatternMode ? BladeBox{patch->rect, 0.0f, 0.0f} : patch->roots,
+                                        camera.eye, kBladeMaxDistance, thinning,
+                                        grassPatternMode ? kPatternWaterHeight : waterHeight);
     drawCounts.bladePatches += bladePatchesSent;
 
     glUseProgram(0);

@@ -8,10 +8,11 @@
 
 GrassPatch::GrassPatch(const GroundRect& r, const GroundRect& field, uint32_t bladeCount,
                        const BladeParameters& blades, const std::vector<ColourGrid>& grids,
-                       ShaderProgram* grassProgram, ShaderProgram* groundProgram)
+                       const ColourGrid& heightmap, ShaderProgram* grassProgram, ShaderProgram* groundProgram)
     : tile(r.x0, r.x1, 0.0f, 0.0f, r.z0, r.z1, field.x0, field.x1, field.z0, field.z1, groundProgram, kGroundAmbient,
            kGroundDiffuse, kGroundSpecular, kGroundHardness, false, false),
-      box(r.x0, r.x1, 0.0f, kFieldBoxHeight, r.z0, r.z1), rect(r)
+      box(r.x0, r.x1, 0.0f, kFieldBoxHeight, r.z0, r.z1), rect(r),
+      roots(tileBladeBox(r, field, heightmap, heightScale))
 {
     const BladeMeshes generated = generateBlades(r, field, bladeCount, blades, grids);
     bool* const emptyFlags[3] = {&introMeshEmpty, &highMeshEmpty, &lowMeshEmpty};
@@ -28,12 +29,13 @@ GrassPatch::GrassPatch(const GroundRect& r, const GroundRect& field, uint32_t bl
     }
 }
 
-uint32_t GrassPatch::draw(int level, const vec3& eye, float highestRoot, float maxDist, bool thinning) const
+uint32_t GrassPatch::draw(int level, const BladeBox& standing, const vec3& eye, float maxDist, bool thinning,
+                          float water) const
 {
     const bool empty[3] = {introMeshEmpty, highMeshEmpty, lowMeshEmpty};
     if (!visible || level < 0 || level > 2 || empty[level])
         return 0;
-    const uint32_t blades = bladesToDraw(ascendingS[size_t(level)], {rect, 0.0f, highestRoot}, eye, maxDist, thinning);
+    const uint32_t blades = bladesToDraw(ascendingS[size_t(level)], standing, eye, maxDist, thinning, water);
     if (blades > 0)
         meshes[size_t(level)].drawFirst(GL_PATCHES, static_cast<int32_t>(4 * blades));
     return blades;

@@ -5,6 +5,7 @@
 #include "gl/VAO.h"
 #include "scene/BoundingBox.h"
 #include "scene/GrassBlades.h"
+#include "scene/GrassThinning.h"
 #include "scene/Quad.h"
 
 #include <array>
@@ -17,16 +18,16 @@ public:
     // Generates the tile's blades (drawing from the shared random source) and uploads the
     // meshes that received any; the tile is built with the ground program's attributes.
     GrassPatch(const GroundRect& tileRect, const GroundRect& field, uint32_t bladeCount,
-               const BladeParameters& blades, const std::vector<ColourGrid>& grids, ShaderProgram* grassProgram,
-               ShaderProgram* groundProgram);
+               const BladeParameters& blades, const std::vector<ColourGrid>& grids, const ColourGrid& heightmap,
+               ShaderProgram* grassProgram, ShaderProgram* groundProgram);
     GrassPatch(const GrassPatch&) = delete;
     GrassPatch& operator=(const GrassPatch&) = delete;
 
     // "GrassShader" is current with 4 vertices per patch: draws the blades of mesh `level` (0,
-    // 1, 2) that can pass the far field's thinning from this eye, unless the patch failed its
-    // last frustum test or that mesh is empty. Roots stand from 0 to highestRoot. Returns the
-    // blades sent.
-    uint32_t draw(int level, const vec3& eye, float highestRoot, float maxDist, bool thinning) const;
+    // 1, 2) that can pass the far field's thinning from this eye and stand above `water`, their
+    // roots in `box`, unless the patch failed its last frustum test or that mesh is empty.
+    // Returns the blades sent.
+    uint32_t draw(int level, const BladeBox& box, const vec3& eye, float maxDist, bool thinning, float water) const;
     // "GroundShader" is current with 3 vertices per patch: draws the terrain tile.
     void drawTile() const;
 
@@ -39,4 +40,5 @@ public:
     Quad tile;
     BoundingBox box;
     GroundRect rect;
+    BladeBox roots;  // where the field's blades stand, from the height map
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -25,10 +26,39 @@ float nearestDistance(const BladeBox& box, const vec3& eye)
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+BladeBox tileBladeBox(const GroundRect& tile, const GroundRect& field, const ColourGrid& heightmap, float scale)
+{
+    if (heightmap.empty() || heightmap[0].empty())
+        return {tile, 0.0f, scale};
+    const auto rows = static_cast<int>(heightmap.size());
+    const auto columns = static_cast<int>(heightmap[0].size());
+    // Texel k covers [k, k + 1) / count; the filter at t reads floor(t * count - 0.5) and the
+    // one after: one more texel each side covers that and rounding.
+    const auto span = [](float from, float to, float lo, float hi, int count) {
+        const float a = (from - lo) / (hi - lo) * float(count);
+        const float b = (to - lo) / (hi - lo) * float(count);
+        return std::pair<int, int>{std::clamp(int(std::floor(a)) - 1, 0, count - 1),
+                                   std::clamp(int(std::floor(b)) + 1, 0, count - 1)};
+    };
+    const auto [c0, c1] = span(tile.x0, tile.x1, field.x0, field.x1, columns);
+    const auto [r0, r1] = span(tile.z0, tile.z1, field.z0, field.z1, rows);
+    float lowest = 1.0f, highest = 0.0f;
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+            const float h = heightmap[size_t(r)][size_t(c)].x;
+            lowest = std::min(lowest, h);
+            highest = std::max(highest, h);
+        }
+    const float margin = kRoundingMargin * scale;
+    return {tile, lowest * scale - margin, highest * scale + margin};
+}
+
 uint32_t bladesToDraw(const std::vector<float>& ascendingS, const BladeBox& box, const vec3& eye, float maxDist,
-                      bool thinning)
+                      bool thinning, float water)
 {
     const auto all = static_cast<uint32_t>(ascendingS.size());
+    if (box.highestRoot < water)
+        return 0;
     if (!thinning)
         return all;
     const float nearest = nearestDistance(box, eye) * (1.0f - kRoundingMargin);

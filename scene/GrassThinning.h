@@ -31,11 +31,17 @@ struct BladeBox {
     float highestRoot = 0.0f;
 };
 
+// The box of a tile of the field whose roots stand on this height map (rows along z, bottom row
+// first, red read as 0..1 times `scale`): its lowest and highest texels among those the linear
+// filter can read anywhere in the tile. A blend of texels never leaves their range, so every
+// root lies inside. An empty map gives the whole range 0..scale.
+BladeBox tileBladeBox(const GroundRect& tile, const GroundRect& field, const ColourGrid& heightmap, float scale);
+
 // The distance from the eye to the nearest point of the box (0 inside).
 float nearestDistance(const BladeBox& box, const vec3& eye);
 
 // How many leading blades of a mesh whose s values ascend can pass the thinning anywhere in the
-// box: all of them where there is no thinning (title cards, the shadow view), none when the
-// whole box lies beyond the far limit.
+// box: all of them where there is no thinning (title cards, the shadow view); none when the
+// whole box lies beyond the far limit, or below `water` (the program drops every root under it).
 uint32_t bladesToDraw(const std::vector<float>& ascendingS, const BladeBox& box, const vec3& eye, float maxDist,
-                      bool thinning);
+                      bool thinning, float water);

@@ -252,7 +252,7 @@ TEST_F(GrassTest, EmptyMeshesAndCulledPatchesIssueNoDrawCall)
 {
     registerGrassResources(fullMaps->textureRoot());
     const std::vector<ColourGrid> denseOnly{ColourGrid(2, std::vector<vec3>(2, vec3(1.0f)))};
-    GrassPatch patch({0, 20, 0, 20}, {0, 20, 0, 20}, 200, BladeParameters{}, denseOnly,
+    GrassPatch patch({0, 20, 0, 20}, {0, 20, 0, 20}, 200, BladeParameters{}, denseOnly, ColourGrid{},
                      shaderRegistry.get("GrassShader"), shaderRegistry.get("GroundShader"));
     ASSERT_TRUE(patch.introMeshEmpty);
     ASSERT_FALSE(patch.highMeshEmpty);
@@ -264,11 +264,15 @@ TEST_F(GrassTest, EmptyMeshesAndCulledPatchesIssueNoDrawCall)
     while (glGetError() != GL_NO_ERROR) {
     }
     const vec3 inside(10.0f, 5.0f, 10.0f);
-    const auto draw = [&](BladeMeshIndex level, const vec3& eye) { return patch.draw(level, eye, 20.0f, 150.0f, true); };
+    const auto draw = [&](BladeMeshIndex level, const vec3& eye, float water = 0.0f) {
+        return patch.draw(level, patch.roots, eye, 150.0f, true, water);
+    };
     EXPECT_EQ(draw(HighMesh, inside), 200u);
     EXPECT_EQ(glGetError(), GLenum(GL_INVALID_OPERATION)) << "control: a visible, filled mesh is drawn";
     EXPECT_EQ(draw(HighMesh, vec3(400.0f, 5.0f, 10.0f)), 0u);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "a tile wholly beyond the far limit";
+    EXPECT_EQ(draw(HighMesh, inside, patch.roots.highestRoot + 0.1f), 0u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "a tile wholly under the water";
     draw(IntroMesh, inside);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "an empty mesh";
     patch.visible = false;

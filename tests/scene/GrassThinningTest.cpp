@@ -59,6 +59,7 @@ TEST(GrassThinning, TheLeadingBladesDrawnAreEveryBladeThatCanPass)
         bool thinning;
         bool allDrawn;   // every blade of the mesh
         bool noneDrawn;
+        float water = -5.0f;
     };
     const Case cases[] = {
         {"inside the tile", vec3(10.0f, 15.0f, 10.0f), true, true, false},
@@ -70,6 +71,9 @@ TEST(GrassThinning, TheLeadingBladesDrawnAreEveryBladeThatCanPass)
         {"beyond the far limit", vec3(-200.0f, 15.0f, 10.0f), true, false, true},
         {"title cards: no thinning", vec3(-120.0f, 114.0f, -60.0f), false, true, false},
         {"shadow view: no thinning", vec3(-200.0f, 15.0f, 10.0f), false, true, false},
+        {"every root under the water", vec3(10.0f, 40.0f, 10.0f), true, false, true, kHighestRoot + 0.01f},
+        {"title cards under the water", vec3(10.0f, 114.0f, 10.0f), false, false, true, kHighestRoot + 0.01f},
+        {"the highest roots at the water", vec3(10.0f, 15.0f, 10.0f), true, true, false, kHighestRoot},
     };
     const BladeMeshes meshes = denseTile();
     for (const Case& c : cases)
@@ -78,11 +82,11 @@ TEST(GrassThinning, TheLeadingBladesDrawnAreEveryBladeThatCanPass)
             const BladeMesh& mesh = meshes[m];
             const std::vector<float> s = mesh.bladeS();
             const uint32_t drawn =
-                bladesToDraw(s, {kTile, kLowestRoot, kHighestRoot}, c.eye, kBladeMaxDistance, c.thinning);
+                bladesToDraw(s, {kTile, kLowestRoot, kHighestRoot}, c.eye, kBladeMaxDistance, c.thinning, c.water);
             uint32_t lastPassing = 0;  // one past the last blade that can pass
             for (size_t k = 0; k < s.size(); ++k) {
                 const vec2 foot(mesh.midPosition[4 * k].x, mesh.midPosition[4 * k].z);
-                if (canPass(s[k], foot, c.eye, c.thinning))
+                if (kHighestRoot >= c.water && canPass(s[k], foot, c.eye, c.thinning))
                     lastPassing = uint32_t(k + 1);
             }
             EXPECT_GE(drawn, lastPassing) << "a blade that can pass is left out";
@@ -93,4 +97,67 @@ TEST(GrassThinning, TheLeadingBladesDrawnAreEveryBladeThatCanPass)
             else
                 EXPECT_LT(drawn, s.size()) << "nothing left out where the thinning drops blades";
         }
+}
+
+namespace {
+
+// What the GPU's linear filter returns at t in [0, 1] of `count` texels, with the blade
+// program's clamp to the outer texels' centres.
+float filtered(const ColourGrid& grid, float u, float v)
+{
+    const auto axis = [](float t, size_t count, size_t& i0, size_t& i1, float& f) {
+        const float x = std::clamp(t * float(count), 0.5f, float(count) - 0.5f) - 0.5f;
+        i0 = size_t(std::floor(x));
+        i1 = std::min(i0 + 1, count - 1);
+        f = x - std::floor(x);
+    };
+    size_t c0, c1, r0, r1;
+    float fx, fy;
+    axis(u, grid[0].size(), c0, c1, fx);
+    axis(v, grid.size(), r0, r1, fy);
+    const float lower = (1.0f - fx) * grid[r0][c0].x + fx * grid[r0][c1].x;
+    const float upper = (1.0f - fx) * grid[r1][c0].x + fx * grid[r1][c1].x;
+    return (1.0f - fy) * lower + fy * upper;
+}
+
+} // namespace
+
+TEST(GrassThinning, ATilesBoxHoldsEveryRootTheHeightMapCanGiveItAndNoMore)
+{
+    // A 16 x 16 map over the field -80..80: a low shore to the west, hills to the east, and
+    // one spike just outside a tile's edge, within the filter's reach of it.
+    const GroundRect field{-80.0f, 80.0f, -80.0f, 80.0f};
+    ColourGrid map(16, std::vector<vec3>(16));
+    for (size_t r = 0; r < 16; ++r)
+        for (size_t c = 0; c < 16; ++c)
+            map[r][c] = vec3(0.05f + 0.05f * float(c) + 0.01f * float((r * 7 + c * 3) % 5));
+    map[8][4] = vec3(1.0f);  // world x -40..-30, z 0..10
+    constexpr float kScale = 20.0f;
+    std::srand(11);
+    for (const FieldTile& t : fieldTiles(field)) {
+        const BladeBox box = tileBladeBox(t.rect, field, map, kScale);
+        float lowest = kScale, highest = 0.0f;
+        for (int k = 0; k < 4000; ++k) {
+            const float x = t.rect.x0 + demoRandUnit() * (t.rect.x1 - t.rect.x0);
+            const float z = t.rect.z0 + demoRandUnit() * (t.rect.z1 - t.rect.z0);
+            const float h = filtered(map, (x - field.x0) / 160.0f, (z - field.z0) / 160.0f) * kScale;
+            lowest = std::min(lowest, h);
+            highest = std::max(highest, h);
+        }
+        SCOPED_TRACE("tile at " + std::to_string(t.rect.x0) + ", " + std::to_string(t.rect.z0));
+        EXPECT_LE(box.lowestRoot, lowest);
+        EXPECT_GE(box.highestRoot, highest);
+        // Tight: within the map's steps of two texels of what the tile shows, where the spike
+        // is out of reach.
+        if (box.highestRoot < 0.9f * kScale) {
+            EXPECT_LT(box.highestRoot - highest, 2.6f);
+        }
+    }
+    // The tile beside the spike reaches it; the tile two texels away does not.
+    EXPECT_EQ(tileBladeBox({-60.0f, -40.0f, 0.0f, 20.0f}, field, map, kScale).highestRoot, kScale * (1.0f + 1e-4f));
+    EXPECT_LT(tileBladeBox({-20.0f, 0.0f, 0.0f, 20.0f}, field, map, kScale).highestRoot, 0.9f * kScale);
+    // An unreadable map: the whole range.
+    const BladeBox unknown = tileBladeBox({0.0f, 20.0f, 0.0f, 20.0f}, field, {}, kScale);
+    EXPECT_EQ(unknown.lowestRoot, 0.0f);
+    EXPECT_EQ(unknown.highestRoot, kScale);
 }
