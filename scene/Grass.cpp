@@ -91,8 +91,12 @@ void Grass::cull(const Camera& camera)
     inFrustum = boundingBox->intersectsFrustum(camera);
     if (!inFrustum)
         return;
-    for (const auto& patch : patches)
+    // The tile's box stands as tall as the field's for the terrain and the shadow view, which
+    // keeps the main view's culling; the field's blades test their own reach.
+    for (const auto& patch : patches) {
         patch->visible = patch->box.intersectsFrustum(camera);
+        patch->bladesInView = patch->visible && patch->bladeBox.intersectsFrustum(camera);
+    }
 }
 
 void Grass::draw(const Camera* camera, bool inMatrixMode, bool reflectionMode, bool shadowMode)
@@ -173,6 +177,7 @@ void Grass::drawBlades(const Camera& camera, bool inMatrixMode, bool reflectionM
 
     shader->setUniform("fullDensity", kFullDensity);
     shader->setUniform("minKept", kMinKept);
+    shader->setUniform("minAngularWidth", kMinAngularWidth);
 
     glPatchParameteri(GL_PATCH_VERTICES, 4);
     const int level = grassMeshLevel(grassPatternMode, reflectionMode, shadowMode, detailLevel);
@@ -180,9 +185,10 @@ void Grass::drawBlades(const Camera& camera, bool inMatrixMode, bool reflectionM
     const bool thinning = !grassPatternMode && !shadowMode;
     bladePatchesSent = 0;
     for (const auto& patch : patches)
-        bladePatchesSent += patch->draw(level, grassPatternMode ? BladeBox{patch->rect, 0.0f, 0.0f} : patch->roots,
-                                        camera.eye, kBladeMaxDistance, thinning,
-                                        grassPatternMode ? kPatternWaterHeight : waterHeight);
+        if (grassPatternMode || shadowMode || patch->bladesInView)
+            bladePatchesSent += patch->draw(level, grassPatternMode ? BladeBox{patch->rect, 0.0f, 0.0f} : patch->roots,
+                                            camera.eye, kBladeMaxDistance, thinning,
+                                            grassPatternMode ? kPatternWaterHeight : waterHeight);
     drawCounts.bladePatches += bladePatchesSent;
 
     glUseProgram(0);

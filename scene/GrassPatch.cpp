@@ -14,6 +14,9 @@ GrassPatch::GrassPatch(const GroundRect& r, const GroundRect& field, uint32_t bl
       box(r.x0, r.x1, 0.0f, kFieldBoxHeight, r.z0, r.z1), rect(r),
       roots(tileBladeBox(r, field, heightmap, heightScale))
 {
+    const float reach = bladeReach(blades.maxHeight, blades.maxWidth);
+    bladeBox = BoundingBox(r.x0 - reach, r.x1 + reach, roots.lowestRoot - reach, roots.highestRoot + reach,
+                           r.z0 - reach, r.z1 + reach);
     const BladeMeshes generated = generateBlades(r, field, bladeCount, blades, grids);
     bool* const emptyFlags[3] = {&introMeshEmpty, &highMeshEmpty, &lowMeshEmpty};
     for (size_t m = 0; m < 3; ++m) {

@@ -41,4 +41,7 @@ public:
     BoundingBox box;
     GroundRect rect;
     BladeBox roots;  // where the field's blades stand, from the height map
+    // Holds every part of the field's blades; with the view's last test of it.
+    BoundingBox bladeBox;
+    bool bladesInView = true;
 };

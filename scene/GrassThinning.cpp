@@ -26,6 +26,15 @@ float nearestDistance(const BladeBox& box, const vec3& eye)
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+float bladeReach(float maxHeight, float maxWidth)
+{
+    // The program's half width: the blade's own, widened where the thinning keeps few, and
+    // never under the angular minimum at the far limit.
+    const float widened = maxWidth / std::sqrt(std::sqrt(kMinKept));
+    const float halfWidth = 0.5f * std::max(widened, kBladeMaxDistance * kMinAngularWidth);
+    return (maxHeight + halfWidth) * (1.0f + kRoundingMargin);
+}
+
 BladeBox tileBladeBox(const GroundRect& tile, const GroundRect& field, const ColourGrid& heightmap, float scale)
 {
     if (heightmap.empty() || heightmap[0].empty())

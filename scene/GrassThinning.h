@@ -20,6 +20,14 @@ constexpr float kFullDensity = 0.1f;
 constexpr float kMinKept = 0.08f;
 // No blade is drawn beyond this distance from the eye.
 constexpr float kBladeMaxDistance = 150.0f;
+// No blade is drawn narrower than this many units per unit of distance (a pixel and a half on a
+// 720-row screen at 60 degrees).
+constexpr float kMinAngularWidth = 0.0022f;
+
+// How far from its root any part of a blade of this height and width can reach: the program
+// tests a sphere this large about the root against the view, so a box that holds the spheres of
+// all a tile's blades and lies outside the view holds no blade that can be drawn.
+float bladeReach(float maxHeight, float maxWidth);
 
 // The share of blades kept at distance d from the eye, for a far limit of maxDist.
 float keptShare(float distance, float maxDist);

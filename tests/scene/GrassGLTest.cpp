@@ -4,6 +4,7 @@
 // Fixture maps stand in for the shipped ones, so every number here is known.
 #include "base/Globals.h"
 #include "base/Rand.h"
+#include "base/SceneClock.h"
 #include "gl/ShaderProgram.h"
 #include "gl/VAO.h"
 #include "render/ShadowMap.h"
@@ -346,6 +347,44 @@ TEST_F(GrassTest, FieldOutOfViewDrawsNothingAndKeepsItsTilesFlags)
     EXPECT_EQ(coveredPixels(view.positions()), 0);
     for (size_t i = 0; i < flags.size(); ++i)
         EXPECT_EQ(grass->patches[i]->visible, flags[i]) << i;
+}
+
+TEST_F(GrassTest, TilesWhoseBladesCannotReachTheViewSendNoneAndThePictureStaysTheSame)
+{
+    const std::unique_ptr<Grass> grass = makeGrass({-40.0f, 40.0f, -40.0f, 40.0f}, *fullMaps);
+    GrassView view(kWidth, kHeight);
+    holdSceneTime(3.0);  // the same wind in both pictures
+    struct Case {
+        const char* what;
+        vec3 eye, target;
+    };
+    const Case cases[] = {
+        {"low across the field", vec3(-35.0f, 4.0f, -35.0f), vec3(0.0f, 2.0f, -30.0f)},
+        {"down on one tile", vec3(10.0f, 25.0f, 10.0f), vec3(10.0f, 0.0f, 9.0f)},
+        {"along an edge", vec3(0.5f, 6.0f, 45.0f), vec3(0.5f, 3.0f, 0.0f)},
+        {"up past the far tiles", vec3(0.0f, 3.0f, 40.0f), vec3(0.0f, 40.0f, 0.0f)},
+    };
+    std::vector<PositionImage> culled;
+    uint64_t sentCulled = 0, sentReference = 0;
+    for (const Case& c : cases) {
+        Camera camera = aimedCamera(kWidth, kHeight, c.eye, c.target);
+        view.geometry(*grass, camera, false, false, false);
+        culled.push_back(view.positions());
+        sentCulled += grass->bladePatchesSent;
+    }
+    // The reference: every tile whose tall box is in view sends its blades, as before.
+    for (const auto& patch : grass->patches)
+        patch->bladeBox = patch->box;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Camera camera = aimedCamera(kWidth, kHeight, cases[i].eye, cases[i].target);
+        view.geometry(*grass, camera, false, false, false);
+        sentReference += grass->bladePatchesSent;
+        const PositionImage expected = view.positions();
+        ASSERT_GT(coveredPixels(expected), 50) << cases[i].what << ": some grass in the picture";
+        EXPECT_EQ(culled[i].texels, expected.texels) << cases[i].what;
+    }
+    releaseSceneTime();
+    EXPECT_LT(sentCulled, sentReference) << "some tiles' blades lay wholly outside the view";
 }
 
 TEST_F(GrassTest, ShadowMapHoldsTheTerrainButNotTheFieldsBladesAndTheTitleCardsBlades)
