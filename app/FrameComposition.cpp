@@ -101,7 +101,7 @@ void FrameComposition::render(float dt)
     // Holding G shows the mirrored view instead, in every mode that reads a G-buffer.
     const bool showMirroredView = keyHeld(GLFW_KEY_G);
     // The sun's depth view for the shadows, then the mirrored view, only when the lake or the
-    // G key shows it: in the title cards, the room and wherever the lake is out of sight it
+    // G key shows it: in the title cards and wherever else the lake is out of sight it
     // would cost a third of the frame for nothing (the matrix look has neither view).
     if (!matrixMode) {
         renderShadowView(shadowMap, [this] { scene->drawScene(true, false); });
