@@ -207,7 +207,6 @@ void Bird::update(float dt)
         firstPass = false;
     } else {
         glDrawTransformFeedback(GL_POINTS, feedbacks[readIndex]);
-    drawCounts.birds += static_cast<uint64_t>(count);
     }
     glEndTransformFeedback();
 
@@ -249,6 +248,7 @@ void Bird::draw(const Camera* camera, bool inMatrixMode, bool reflectionMode, bo
     glBindBuffer(GL_ARRAY_BUFFER, buffers[readIndex]);
     enableAttributes(kDrawAttributes);
     glDrawTransformFeedback(GL_POINTS, feedbacks[readIndex]);
+    drawCounts.birds += static_cast<uint64_t>(count);
     disableAttributes(kDrawAttributes);
     glEnable(GL_CULL_FACE);
     glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -1,6 +1,7 @@
 #include "anim/Bird.h"
 #include "app/Manifest.h"
 #include "app/math/Camera.h"
+#include "base/Globals.h"
 #include "gl/ShaderProgram.h"
 #include "gl/ShaderRegistry.h"
 #include "gl/TextureRegistry.h"
@@ -232,7 +233,7 @@ TEST_F(BirdTest, FireCountersRunThroughTheFramesAndWrapToZero)
     EXPECT_EQ(flock("Line", 3, 0)->textures.size(), 1u);
 }
 
-TEST_F(BirdTest, DrawBindsTheFireFrameOfEachCounterOnItsUnit)
+TEST_F(BirdTest, DrawBindsTheFireFrameOfEachCounterOnItsUnitAndCountsItsBirds)
 {
     auto bird = flock("Line", 10, 1);
     bird->fireFrames[4] = 37.9f;
@@ -241,7 +242,9 @@ TEST_F(BirdTest, DrawBindsTheFireFrameOfEachCounterOnItsUnit)
     ShaderProgram& draw = *shaderRegistry.get("BirdDrawShader");
     draw.use();
     Capture quiet;
+    drawCounts = {};
     bird->draw(&camera, false, false, false);
+    EXPECT_EQ(drawCounts.birds, 10u) << "the draw sends the flock to the geometry stage";
     GLint bound = 0, sampler = -1;
     glActiveTexture(GL_TEXTURE10 + 4);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -249,6 +252,8 @@ TEST_F(BirdTest, DrawBindsTheFireFrameOfEachCounterOnItsUnit)
     EXPECT_EQ(GLuint(bound), textureRegistry.get("OrangeFireTexture037")->id);
     glGetUniformiv(draw.program, glGetUniformLocation(draw.program, "fireTexture4"), &sampler);
     EXPECT_EQ(sampler, 14);
+    bird->update(0.04f);
+    EXPECT_EQ(drawCounts.birds, 10u) << "the update sends none";
 }
 
 TEST_F(BirdTest, HoldingBFreezesTheBirdsButStillSendsTheStep)
