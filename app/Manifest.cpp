@@ -130,14 +130,17 @@ void loadTextures()
     loadTextureRows(textureManifest());
 }
 
+// The only loading phase with worker threads (see DecodeAhead.h): the files decode there, the
+// main thread uploads and registers them, and prints what decoding them reported, row by row.
 void loadTextureRows(const std::vector<TextureRow>& rows)
 {
     decodeAheadInOrder(
         rows.size(), decodeWorkerCount(), [&](size_t i) { return decodeTextureFile(rows[i].path, rows[i].srgb); },
         [&](size_t i, DecodedTexture decoded) {
             const TextureRow& r = rows[i];
-            textureRegistry.insert(r.name, std::make_unique<Texture>(std::move(decoded), r.type, r.name, r.unit, r.target,
-                                                                     r.wrap, r.magFilter, r.minFilter, r.mipmaps));
+            textureRegistry.insert(r.name, std::make_unique<Texture>(std::move(decoded), r.type, r.name, r.unit,
+                                                                     r.target, r.wrap, r.magFilter, r.minFilter,
+                                                                     r.mipmaps));
         });
 }
 

@@ -75,12 +75,13 @@ std::vector<std::vector<uint8_t>> matrixMipmapLevels(const PngImage& image, bool
 void uploadMatrixMipmaps(const std::vector<std::vector<uint8_t>>& levels, uint32_t width, uint32_t height,
                          unsigned int internalFormat)
 {
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
-                 GL_RGB, GL_UNSIGNED_BYTE, levels[0].data());
+    const auto format = static_cast<GLint>(internalFormat);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGB,
+                 GL_UNSIGNED_BYTE, levels[0].data());
     // Allocates the levels, which are then replaced one by one.
     glGenerateMipmap(GL_TEXTURE_2D);
     for (size_t k = 1; k < levels.size(); ++k)
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(k), static_cast<GLint>(internalFormat), static_cast<GLsizei>(width >> k),
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(k), format, static_cast<GLsizei>(width >> k),
                      static_cast<GLsizei>(height >> k), 0, GL_RGB, GL_UNSIGNED_BYTE, levels[k].data());
     checkGLError();
 }
