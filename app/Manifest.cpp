@@ -1,5 +1,6 @@
 #include "app/Manifest.h"
 
+#include "gl/DecodeAhead.h"
 #include "gl/ModelRegistry.h"
 #include "gl/ShaderRegistry.h"
 #include "gl/TextureRegistry.h"
@@ -126,8 +127,21 @@ std::vector<ModelRow> modelManifest()
 
 void loadTextures()
 {
-    for (const TextureRow& r : textureManifest())
-        textureRegistry.add(r.path, r.name, r.type, r.target, r.unit, r.wrap, r.magFilter, r.minFilter, r.mipmaps, r.srgb);
+    loadTextureRows(textureManifest());
+}
+
+// The only loading phase with worker threads (see DecodeAhead.h): the files decode there, the
+// main thread uploads and registers them, and prints what decoding them reported, row by row.
+void loadTextureRows(const std::vector<TextureRow>& rows)
+{
+    decodeAheadInOrder(
+        rows.size(), decodeWorkerCount(), [&](size_t i) { return decodeTextureFile(rows[i].path, rows[i].srgb); },
+        [&](size_t i, DecodedTexture decoded) {
+            const TextureRow& r = rows[i];
+            textureRegistry.insert(r.name, std::make_unique<Texture>(std::move(decoded), r.type, r.name, r.unit,
+                                                                     r.target, r.wrap, r.magFilter, r.minFilter,
+                                                                     r.mipmaps));
+        });
 }
 
 void loadShaders()

@@ -39,5 +39,8 @@ std::vector<ShaderRow> shaderManifest();
 std::vector<ModelRow> modelManifest();
 
 void loadTextures();
+// Registers the rows' textures in their order, with the console lines of loading them one by
+// one; the files are decoded side by side on worker threads meanwhile.
+void loadTextureRows(const std::vector<TextureRow>& rows);
 void loadShaders();
 void loadModels();

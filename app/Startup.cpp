@@ -86,7 +86,8 @@ StartedDemo startDemo(const StartOptions& options)
     std::optional<QuietConsole> quiet;
     if (options.quiet)
         quiet.emplace();
-    // The music decodes on the other core while the textures load.
+    // The music decodes on a thread of its own while the textures load (their files decode on
+    // worker threads of their own, see loadTextureRows).
     Soundtrack::prefetch();
     loadingPhase("Load Textures started ... ", "Finished\n", loadTextures);
     ended(StartPhase::Textures, window);

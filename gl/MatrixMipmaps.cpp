@@ -60,22 +60,28 @@ ColourGrid reduceGrid(const ColourGrid& grid, bool glow)
     return reduced;
 }
 
-void uploadMatrixMipmaps(const PngImage& image, bool srgb, bool glow)
+std::vector<std::vector<uint8_t>> matrixMipmapLevels(const PngImage& image, bool glow)
 {
-    const GLint internalFormat = srgb ? GL_SRGB : GL_RGB;
     ColourGrid grid = toColourGrid(image.pixels.data(), image.width, image.height, image.channels);
-    std::vector<uint8_t> bytes = toRgbBytes(grid);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, static_cast<GLsizei>(image.width),
-                 static_cast<GLsizei>(image.height), 0, GL_RGB, GL_UNSIGNED_BYTE, bytes.data());
+    std::vector<std::vector<uint8_t>> levels{toRgbBytes(grid)};
+    const int extra = matrixLevelCount(image.width, image.height);
+    for (int k = 1; k <= extra; ++k) {
+        grid = reduceGrid(grid, glow);
+        levels.push_back(toRgbBytes(grid));
+    }
+    return levels;
+}
+
+void uploadMatrixMipmaps(const std::vector<std::vector<uint8_t>>& levels, uint32_t width, uint32_t height,
+                         unsigned int internalFormat)
+{
+    const auto format = static_cast<GLint>(internalFormat);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGB,
+                 GL_UNSIGNED_BYTE, levels[0].data());
     // Allocates the levels, which are then replaced one by one.
     glGenerateMipmap(GL_TEXTURE_2D);
-
-    const int levels = matrixLevelCount(image.width, image.height);
-    for (int k = 1; k <= levels; ++k) {
-        grid = reduceGrid(grid, glow);
-        bytes = toRgbBytes(grid);
-        glTexImage2D(GL_TEXTURE_2D, k, internalFormat, static_cast<GLsizei>(image.width >> k),
-                     static_cast<GLsizei>(image.height >> k), 0, GL_RGB, GL_UNSIGNED_BYTE, bytes.data());
-    }
+    for (size_t k = 1; k < levels.size(); ++k)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(k), format, static_cast<GLsizei>(width >> k),
+                     static_cast<GLsizei>(height >> k), 0, GL_RGB, GL_UNSIGNED_BYTE, levels[k].data());
     checkGLError();
 }

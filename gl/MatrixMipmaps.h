@@ -26,6 +26,11 @@ vec3 reduceBlock(vec3 e0, vec3 e1, vec3 e2, vec3 e3, bool glow);
 // floor(rows / 2) x floor(columns / 2), one reduceBlock per output texel.
 ColourGrid reduceGrid(const ColourGrid& grid, bool glow);
 
-// Uploads level 0 and levels 1 ... matrixLevelCount to the texture bound to GL_TEXTURE_2D,
-// as GL_SRGB with srgb set, otherwise GL_RGB. Rows must be unpacked with alignment 1.
-void uploadMatrixMipmaps(const PngImage& image, bool srgb, bool glow);
+// Level 0 and levels 1 ... matrixLevelCount as tightly packed RGB bytes; level k has
+// (width >> k) x (height >> k) texels. Pure, so it may run on any thread.
+std::vector<std::vector<uint8_t>> matrixMipmapLevels(const PngImage& image, bool glow);
+
+// Uploads those levels to the texture bound to GL_TEXTURE_2D, level 0 of width x height, in the
+// internal format (GL_SRGB or GL_RGB). Rows must be unpacked with alignment 1.
+void uploadMatrixMipmaps(const std::vector<std::vector<uint8_t>>& levels, uint32_t width, uint32_t height,
+                         unsigned int internalFormat);

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
+#include <ostream>
 #include <new>
 
 namespace {
@@ -71,10 +71,10 @@ bool allocateRows(ReadState& s, size_t rowBytes)
 }
 
 // The setjmp frame: only trivially destructible locals, nothing read after a longjmp.
-bool readPng(ReadState& s, bool srgb)
+bool readPng(ReadState& s, bool srgb, std::ostream& report)
 {
     if (setjmp(png_jmpbuf(s.png))) {
-        std::cout << "PNG: setjmp failed\n";
+        report << "PNG: setjmp failed\n";
         return false;
     }
     png_init_io(s.png, s.file);
@@ -118,7 +118,7 @@ bool readPng(ReadState& s, bool srgb)
 
 } // namespace
 
-bool decodePng(const std::string& path, bool srgb, PngImage& image)
+bool decodePng(const std::string& path, bool srgb, PngImage& image, std::ostream& report)
 {
     ReadState s;
     std::error_code ec;
@@ -128,7 +128,7 @@ bool decodePng(const std::string& path, bool srgb, PngImage& image)
     png_byte signature[8] = {};
     if (!s.file || std::fread(signature, 1, sizeof signature, s.file) != sizeof signature ||
         png_sig_cmp(signature, 0, sizeof signature) != 0) {
-        std::cout << "Png signature check failed.\n";
+        report << "Png signature check failed.\n";
         return false;
     }
 
@@ -136,10 +136,10 @@ bool decodePng(const std::string& path, bool srgb, PngImage& image)
     if (s.png)
         s.info = png_create_info_struct(s.png);
     if (!s.info) {
-        std::cout << "PNG out of memory\n";
+        report << "PNG out of memory\n";
         return false;
     }
-    if (!readPng(s, srgb))
+    if (!readPng(s, srgb, report))
         return false;
 
     image.width = s.width;

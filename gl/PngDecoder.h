@@ -2,6 +2,7 @@
 // Decodes a PNG file through libpng into 8-bit RGB or RGBA rows, bottom row first as OpenGL
 // expects. Used by the texture loader and by the grass, which reads its maps as data.
 #include <cstdint>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ struct PngImage {
     std::vector<uint8_t> pixels;  // tightly packed rows, the picture's bottom row first
 };
 
-// Reports its failures on standard output and returns false; image is then left untouched.
+// Reports its failures on `report` (standard output unless told otherwise) and returns false;
+// image is then left untouched. Thread-safe: each call has its own libpng state.
 // With srgb set, a gAMA chunk in the file is honoured; without it the samples are not changed.
 // The screen gamma is 2.2 unless the environment variable SCREEN_GAMMA gives another.
-bool decodePng(const std::string& path, bool srgb, PngImage& image);
+bool decodePng(const std::string& path, bool srgb, PngImage& image, std::ostream& report = std::cout);

@@ -1,14 +1,10 @@
 #include "gl/Texture.h"
 
-#include "base/FileUtil.h"
 #include "base/GLCheck.h"
 #include "gl/GLContext.h"
-#include "gl/HeightmapNormals.h"
 #include "gl/MatrixMipmaps.h"
-#include "gl/PngDecoder.h"
 #include "gl/ShaderProgram.h"
 #include "gl/TextureRegistry.h"
-#include "gl/TgaLoader.h"
 
 #include <epoxy/gl.h>
 
@@ -24,27 +20,31 @@ const std::string kSamplerSuffix = "Texture";
 // The heightmap's normal texture takes the heightmap's type and name followed by this.
 const std::string kNormalSuffix = "Normal";
 
-bool contains(const std::string& text, const char* part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 } // namespace
 
 Texture::Texture(const std::string& path, const std::string& textureType, const std::string& textureName,
                  int32_t textureUnit, unsigned int textureTarget, unsigned int wrap, unsigned int magFilter,
                  unsigned int minFilter, bool generateMipmaps, bool srgb)
+    : Texture(decodeTextureFile(path, srgb), textureType, textureName, textureUnit, textureTarget, wrap, magFilter,
+              minFilter, generateMipmaps)
+{
+}
+
+Texture::Texture(DecodedTexture decoded, const std::string& textureType, const std::string& textureName,
+                 int32_t textureUnit, unsigned int textureTarget, unsigned int wrap, unsigned int magFilter,
+                 unsigned int minFilter, bool generateMipmaps)
     : unit(textureUnit), target(textureTarget), type(textureType), name(textureName)
 {
     glGenTextures(1, &id);
     glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(target, id);
 
+    printReports(decoded.reports);
     // Decoded rows are tightly packed; RGB rows of odd widths are not multiples of 4 bytes.
     GLint previousAlignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    load(path, srgb);
+    upload(decoded);
     glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
 
     // Always on GL_TEXTURE_2D: every file texture the demo registers is one.
@@ -57,17 +57,12 @@ Texture::Texture(const std::string& path, const std::string& textureType, const 
     glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(target, 0);
 
-    // The terrain needs a heightmap's normal texture even when the map could not be read: it
-    // then lights the ground as flat.
-    uint32_t normalsWidth = width, normalsHeight = height;
-    if (normals.empty() && contains(path, "Heightmap") && path.size() >= 3 && path.substr(path.size() - 3) == "png") {
-        normals = {0.0f, 1.0f, 0.0f};
-        normalsWidth = normalsHeight = 1;
-    }
+    normals = std::move(decoded.normals);
     if (!normals.empty()) {
-        auto normalTexture = std::make_unique<Texture>(normals.data(), normalsWidth, normalsHeight, unit + 1, GL_TEXTURE_2D,
-                                                       type + kNormalSuffix, name + kNormalSuffix, GL_RGB32F,
-                                                       GL_RGB, GL_REPEAT, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, true);
+        auto normalTexture = std::make_unique<Texture>(normals.data(), decoded.normalsWidth, decoded.normalsHeight,
+                                                       unit + 1, GL_TEXTURE_2D, type + kNormalSuffix,
+                                                       name + kNormalSuffix, GL_RGB32F, GL_RGB, GL_REPEAT, GL_LINEAR,
+                                                       GL_LINEAR_MIPMAP_LINEAR, true);
         // Registered under its sampler name, e.g. "heightmapNormalTexture".
         const std::string key = normalTexture->type + kSamplerSuffix;
         textureRegistry.insert(key, std::move(normalTexture));
@@ -194,61 +189,16 @@ void Texture::setParameters(unsigned int wrap, unsigned int magFilter, unsigned 
         glGenerateMipmap(GL_TEXTURE_2D);
 }
 
-void Texture::load(const std::string& path, bool srgb)
+void Texture::upload(const DecodedTexture& decoded)
 {
-    if (!fileExists(path)) {
-        std::cout << "Texture file " << path << " not found.\n";
+    if (decoded.levels.empty())
+        return;
+    // The hand-built chain stops before the size is stored: such textures keep 0 x 0.
+    if (decoded.handBuiltMipmaps) {
+        uploadMatrixMipmaps(decoded.levels, decoded.width, decoded.height, decoded.internalFormat);
         return;
     }
-    const bool heightmap = contains(path, "Heightmap");
-    // The last three characters, case-sensitively: "PNG" is not "png".
-    const std::string extension = path.size() >= 3 ? path.substr(path.size() - 3) : path;
-    if (extension == "tga")
-        loadTga(path, srgb);
-    else if (extension == "png")
-        loadPng(path, srgb, heightmap);
-    else
-        std::cout << "Error: File: " << path << " - Type not supported!\n";
-}
-
-void Texture::loadTga(const std::string& path, bool srgb)
-{
-    TgaImage image;
-    if (!readTga(path, image))
-        return;
-    // 24 and 32-bit files both become RGB textures (a 32-bit file's alpha is dropped); 8-bit
-    // files keep the reader's single-channel format.
-    GLenum imageInternalFormat = image.internalFormat;
-    if (image.bitsPerPixel != 8)
-        imageInternalFormat = srgb ? GL_SRGB : GL_RGB;
-    uploadBytes(imageInternalFormat, image.format, image.width, image.height, image.pixels.data());
-}
-
-void Texture::loadPng(const std::string& path, bool srgb, bool heightmap)
-{
-    PngImage image;
-    if (!decodePng(path, srgb, image))
-        return;
-    if (contains(path, "matrix")) {
-        uploadMatrixMipmaps(image, srgb, contains(path, "Glow"));
-        return;
-    }
-
-    GLenum imageInternalFormat = 0;
-    GLenum imageFormat = 0;
-    if (image.channels == 4) {
-        imageInternalFormat = srgb ? GL_SRGB_ALPHA : GL_RGBA;
-        imageFormat = GL_RGBA;
-    } else if (image.channels == 3) {
-        imageInternalFormat = srgb ? GL_SRGB : GL_RGB;
-        imageFormat = GL_RGB;
-    } else {
-        std::cout << "Error: Unknown Channel count\n";
-        return;
-    }
-    uploadBytes(imageInternalFormat, imageFormat, image.width, image.height, image.pixels.data());
-    if (heightmap)
-        normals = heightmapNormals(image.pixels.data(), image.width, image.height, image.channels);
+    uploadBytes(decoded.internalFormat, decoded.format, decoded.width, decoded.height, decoded.levels[0].data());
 }
 
 void Texture::uploadBytes(unsigned int imageInternalFormat, unsigned int imageFormat, uint32_t imageWidth,

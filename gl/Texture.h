@@ -3,6 +3,8 @@
 // uniform is `type` + "Texture". Made from an image file (PNG or uncompressed TGA), from floats
 // (data textures) or from nothing (render targets). File and data textures live in the
 // TextureRegistry; render targets belong to the framebuffers that draw into them.
+#include "gl/TextureFile.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +21,11 @@ public:
     Texture(const std::string& path, const std::string& type, const std::string& name, int32_t unit,
             unsigned int target, unsigned int wrap, unsigned int magFilter, unsigned int minFilter,
             bool generateMipmaps, bool srgb);
+    // The same from a file decoded beforehand (decodeTextureFile): prints its reports, then
+    // uploads its levels. Only this half needs the GL context.
+    Texture(DecodedTexture decoded, const std::string& type, const std::string& name, int32_t unit,
+            unsigned int target, unsigned int wrap, unsigned int magFilter, unsigned int minFilter,
+            bool generateMipmaps);
     // Level 0 from width x height float texels (GL_TEXTURE_1D: the larger side is the length).
     Texture(const float* data, uint32_t width, uint32_t height, int32_t unit, unsigned int target,
             const std::string& type, const std::string& name, unsigned int internalFormat, unsigned int format,
@@ -55,9 +62,7 @@ public:
 
 private:
     void setParameters(unsigned int wrap, unsigned int magFilter, unsigned int minFilter, bool generateMipmaps);
-    void load(const std::string& path, bool srgb);
-    void loadTga(const std::string& path, bool srgb);
-    void loadPng(const std::string& path, bool srgb, bool heightmap);
+    void upload(const DecodedTexture& decoded);
     void uploadBytes(unsigned int imageInternalFormat, unsigned int imageFormat, uint32_t imageWidth,
                      uint32_t imageHeight, const void* pixels);
     void release();

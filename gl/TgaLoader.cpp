@@ -4,7 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
+#include <ostream>
 
 namespace {
 
@@ -16,25 +16,25 @@ uint32_t littleEndian16(const unsigned char* bytes)
 }
 
 // A failed image keeps its header size but falls back to the default formats and no pixels.
-bool fail(const std::string& path, TgaImage& image)
+bool fail(const std::string& path, TgaImage& image, std::ostream& errors)
 {
     image.format = GL_RGB;
     image.internalFormat = GL_RGB;
     image.pixels.clear();
     image.pixels.shrink_to_fit();
-    std::cerr << "image load failed: " << path << std::endl;
+    errors << "image load failed: " << path << std::endl;
     return false;
 }
 
 } // namespace
 
-bool readTga(const std::string& path, TgaImage& image)
+bool readTga(const std::string& path, TgaImage& image, std::ostream& errors)
 {
     image = TgaImage{};
     std::ifstream file(path, std::ios::binary);
     unsigned char header[kHeaderSize] = {};
     if (!file || !file.read(reinterpret_cast<char*>(header), kHeaderSize))
-        return fail(path, image);
+        return fail(path, image, errors);
     image.width = littleEndian16(header + 12);
     image.height = littleEndian16(header + 14);
     image.bitsPerPixel = header[16];
@@ -55,10 +55,10 @@ bool readTga(const std::string& path, TgaImage& image)
         image.internalFormat = GL_RGBA;
         break;
     default:
-        return fail(path, image);
+        return fail(path, image, errors);
     }
     if (image.width == 0 || image.height == 0)
-        return fail(path, image);
+        return fail(path, image, errors);
 
     // The header is outside input: the file must hold the bytes it promises before any are
     // allocated.
@@ -66,10 +66,10 @@ bool readTga(const std::string& path, TgaImage& image)
     std::error_code ec;
     const uintmax_t fileSize = std::filesystem::file_size(path, ec);
     if (ec || fileSize < kHeaderSize || fileSize - kHeaderSize < size)
-        return fail(path, image);
+        return fail(path, image, errors);
 
     image.pixels.resize(size);
     if (!file.read(reinterpret_cast<char*>(image.pixels.data()), static_cast<std::streamsize>(size)))
-        return fail(path, image);
+        return fail(path, image, errors);
     return true;
 }

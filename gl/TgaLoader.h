@@ -2,6 +2,7 @@
 // Reads uncompressed TGA files (8, 24 or 32 bits per pixel, empty ID field) into memory.
 // The texture loader and the skybox upload the result; rows stay in file order.
 #include <cstdint>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -14,5 +15,6 @@ struct TgaImage {
     std::vector<uint8_t> pixels;
 };
 
-// False after writing "image load failed: " + path to the error stream.
-bool readTga(const std::string& path, TgaImage& image);
+// False after writing "image load failed: " + path to `errors` (the error stream unless told
+// otherwise).
+bool readTga(const std::string& path, TgaImage& image, std::ostream& errors = std::cerr);

@@ -4,9 +4,13 @@
 #include "gl/PngDecoder.h"
 #include "gl/ShaderProgram.h"
 #include "gl/TextureRegistry.h"
+#include "tests/gl/PngFixtures.h"
 #include "tests/support/Capture.h"
+#include "tests/support/Files.h"
 #include "tests/support/LoadingLine.h"
 #include "tests/support/MatrixTextureSet.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TgaFixture.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -14,6 +18,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -46,6 +52,16 @@ public:
 private:
     std::set<std::string> before;
 };
+
+// A side x side RGB picture whose bytes differ from texel to texel.
+PngFixture rgbSquare(int side)
+{
+    PngFixture f;
+    f.width = f.height = side;
+    for (int i = 0; i < side * side * 3; ++i)
+        f.rows.push_back(uint8_t(i * 7));
+    return f;
+}
 
 GLint levelSize(GLuint texture, GLenum parameter)
 {
@@ -91,6 +107,90 @@ TEST(ManifestGL, TexturePhaseRegistersEveryNameAndKeepsTheFirstSSAORandomTexture
     EXPECT_EQ(ssao->type, "random");
     EXPECT_EQ(levelSize(ssao->id, GL_TEXTURE_WIDTH), 4);
     EXPECT_EQ(levelSize(ssao->id, GL_TEXTURE_HEIGHT), 4);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST(ManifestGL, TexturesDecodedSideBySideRegisterInRowOrderWithTheMessagesOfLoadingOneByOne)
+{
+    TempDir dir;
+    // The first file is large and fails only near its end, so later ones are decoded (and
+    // report) before it does.
+    ASSERT_TRUE(writePngFixture(dir.file("large.png"), rgbSquare(512)));
+    ASSERT_TRUE(writePngFixture(dir.file("two.png"), rgbSquare(2)));
+    ASSERT_TRUE(writePngFixture(dir.file("four.png"), rgbSquare(4)));
+    ASSERT_TRUE(writePngFixture(dir.file("matrixTile.png"), rgbSquare(8)));
+    const std::string large = readBytes(dir.file("large.png"));
+    dir.write("cut.png", large.substr(0, large.size() / 2));
+    dir.write("lateCut.png", large.substr(0, large.size() * 9 / 10));
+    dir.write("garbage.png", "not a picture at all");
+    dir.write("odd.PNG", large);
+    dir.write("good.tga", tga(3, 1, 24, std::string(9, '\x40')));
+    dir.write("deep.tga", tga(1, 1, 16, std::string(2, '\x01')));
+
+    struct Case {
+        std::string file;
+        std::string name;
+        std::string message;  // the file's path stands for $
+        uint32_t registeredSide;  // 0: registered empty (or, for "matrix", sized by its own chain)
+    };
+    std::vector<Case> cases = {
+        {"lateCut.png", "LateCut", "PNG: setjmp failed\n", 0},
+        {"missing.png", "Missing", "Texture file $ not found.\n", 0},
+        {"large.png", "Large", "", 512},
+        {"two.png", "Two", "", 2},
+        {"cut.png", "Cut", "PNG: setjmp failed\n", 0},
+        {"deep.tga", "Deep", "image load failed: $\n", 0},
+        {"good.tga", "Good", "", 3},
+        {"garbage.png", "Garbage", "Png signature check failed.\n", 0},
+        {"odd.PNG", "Odd", "Error: File: $ - Type not supported!\n", 0},
+        {"matrixTile.png", "Matrix", "", 0},
+        // A second row under a name keeps the first one's texture.
+        {"four.png", "Two", "", 2},
+    };
+    // Enough small rows after them to keep every worker busy past its lookahead.
+    for (int i = 0; i < 24; ++i)
+        cases.push_back({i % 3 == 0 ? "missing" + std::to_string(i) + ".png" : i % 3 == 1 ? "four.png" : "cut.png",
+                         "Extra" + std::to_string(i),
+                         i % 3 == 0 ? "Texture file $ not found.\n" : i % 3 == 1 ? "" : "PNG: setjmp failed\n",
+                         i % 3 == 1 ? 4u : 0u});
+
+    std::vector<TextureRow> rows;
+    std::string expected;
+    for (const Case& c : cases) {
+        const std::string path = dir.file(c.file);
+        rows.push_back({path, "DecodeAhead" + c.name, "diffuse", GL_TEXTURE_2D, 2, GL_REPEAT, GL_LINEAR, GL_LINEAR,
+                        false, false});
+        std::string message = c.message;
+        if (const size_t at = message.find('$'); at != std::string::npos)
+            message.replace(at, 1, path);
+        expected += message;
+    }
+
+    const RegistryRestorer restorer;
+    std::string console;
+    {
+        const Capture merged(true);
+        loadTextureRows(rows);
+        console = merged.stdout_();
+    }
+    EXPECT_EQ(console, expected);
+    // Loading the same rows one by one, as a single thread would, prints the same.
+    {
+        const Capture merged(true);
+        for (const TextureRow& r : rows) {
+            const Texture texture(r.path, r.type, r.name, r.unit, r.target, r.wrap, r.magFilter, r.minFilter,
+                                  r.mipmaps, r.srgb);
+        }
+        EXPECT_EQ(merged.stdout_(), console);
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " as " + c.name);
+        const Texture* texture = textureRegistry.get("DecodeAhead" + c.name);
+        EXPECT_EQ(texture->width, c.registeredSide);
+        EXPECT_EQ(levelSize(texture->id, GL_TEXTURE_WIDTH), GLint(c.name == "Matrix" ? 8 : c.registeredSide));
+        EXPECT_EQ(texture->unit, 2);
+    }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 // Captures what the code under test writes to std::cout and std::cerr, for as long as it lives.
+// With mergeStreams set, both go into stdout_() in the order written.
 #include <iostream>
 #include <sstream>
 #include <string>
 
 class Capture {
 public:
-    Capture() : oldOut(std::cout.rdbuf(out.rdbuf())), oldErr(std::cerr.rdbuf(err.rdbuf())) {}
+    explicit Capture(bool mergeStreams = false)
+        : oldOut(std::cout.rdbuf(out.rdbuf())), oldErr(std::cerr.rdbuf(mergeStreams ? out.rdbuf() : err.rdbuf()))
+    {
+    }
     ~Capture()
     {
         std::cout.rdbuf(oldOut);
