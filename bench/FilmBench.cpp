@@ -3,6 +3,7 @@
 // generator. Each configuration runs in a process of its own, so that its start-up and peak
 // memory are its own; this process gathers them into a table, two CSV files and a chart.
 // Run it from the build folder, where shaders/ and resources/ are (see bench/README.md).
+#include "base/HugePageHeap.h"
 #include "bench/BenchReport.h"
 #include "bench/FilmRun.h"
 #include "bench/ProcessStats.h"
@@ -64,6 +65,8 @@ double timeContentGenerator(const std::string& outDir)
 
 int main(int argc, char** argv)
 {
+    // As the program and the recorder start, so that the start-up timed is theirs.
+    restartWithHugePageHeap(argv);
     RunConfig base;
     std::vector<RunConfig> configs;
     std::string outDir = "bench-results";

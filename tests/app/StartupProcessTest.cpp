@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 
@@ -91,4 +93,28 @@ TEST(Startup, WithoutAnOpenGL42ContextItReportsAndExitsWithOne)
     EXPECT_EQ(p.wait(60.0), 1);
     EXPECT_EQ(p.stderrText(), "Failed to initialize OpenGL window.\n");
     EXPECT_EQ(p.stdoutText().find("Load Textures"), std::string::npos);
+}
+
+TEST(Startup, RunsWithItsHeapOnHugePagesWhereTheSystemHasThem)
+{
+    std::ifstream modes("/sys/kernel/mm/transparent_hugepage/enabled");
+    const std::string mode((std::istreambuf_iterator<char>(modes)), std::istreambuf_iterator<char>());
+    if (mode.empty() || mode.find("[never]") != std::string::npos)
+        GTEST_SKIP() << "this system has no transparent huge pages";
+
+    Process p(kProgram, {}, kBuildDir);
+    ASSERT_TRUE(p.waitForOutput("Initialisation finished in ", 60.0)) << p.stdoutText() << p.stderrText();
+    const std::string proc = "/proc/" + std::to_string(p.pid());
+    std::ifstream environmentFile(proc + "/environ");
+    const std::string environment((std::istreambuf_iterator<char>(environmentFile)), std::istreambuf_iterator<char>());
+    std::ifstream rollup(proc + "/smaps_rollup");
+    const std::string memory((std::istreambuf_iterator<char>(rollup)), std::istreambuf_iterator<char>());
+    pressEscapeIn(p.pid());
+    EXPECT_EQ(p.wait(30.0), 0);
+
+    // Started again in place: the same process, its environment now asking for the huge-page heap.
+    EXPECT_NE(environment.find("GLIBC_TUNABLES=glibc.malloc.hugetlb=1"), std::string::npos);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(memory, m, std::regex("AnonHugePages:\\s+(\\d+) kB"))) << memory;
+    EXPECT_GT(std::stol(m[1]), 0) << memory;
 }
