@@ -68,6 +68,9 @@ std::string recordUsage()
            "  --stills T1,T2   write PNG stills at these demo seconds instead of a video; with\n"
            "                   one time OUTPUT is that still, with several a contact sheet;\n"
            "  --stills episodes  a still from the middle of each episode (the last 10 s in)\n"
+           "  --png-frames     write every frame as a lossless PNG into the folder OUTPUT,\n"
+           "                   named frame-NNNNNN.png by its frame number from the film's start\n"
+           "  --no-music       a video without the soundtrack\n"
            "  --shadows        switch the sun's shadows on\n"
            "  --ssao           switch ambient occlusion on\n"
            "  --no-bloom       switch the glow off\n"
@@ -99,6 +102,10 @@ bool parseRecordOptions(int argc, const char* const* argv, RecordOptions& option
             options.ssao = true;
         } else if (arg == "--no-bloom") {
             options.bloom = false;
+        } else if (arg == "--png-frames") {
+            options.pngFrames = true;
+        } else if (arg == "--no-music") {
+            options.music = false;
         } else if (arg == "--report-resources") {
             options.reportResources = true;
         } else if (arg == "--size") {
@@ -149,6 +156,10 @@ bool parseRecordOptions(int argc, const char* const* argv, RecordOptions& option
         return true;
     if (options.output.empty()) {
         error = "an output path is needed";
+        return false;
+    }
+    if (options.pngFrames && !options.stills.empty()) {
+        error = "--png-frames writes every frame; it does not go with --stills";
         return false;
     }
     if (options.stills.empty() && options.to <= options.from) {

@@ -10,6 +10,10 @@ struct RecordOptions {
     double from = 0.0;   // demo seconds; the time before it is updated without drawing
     double to = 300.0;
     std::vector<double> stills;  // when given, PNG stills instead of a video
+    // Every frame as a lossless PNG in the folder `output` instead of a video.
+    bool pngFrames = false;
+    // The soundtrack under the video (a segment of a longer render goes without).
+    bool music = true;
     std::string output;
     // The post effects: the demo starts with bloom alone, as the player sees it.
     bool shadows = false;

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <vector>
 
@@ -59,6 +60,21 @@ Image toImage(const std::vector<uint8_t>& rgba, int width, int height, int scale
                 image.at(x, y)[c] = static_cast<uint8_t>(sum / (scale * scale));
             }
     return image;
+}
+
+// Frame k of the film as a PNG in `folder`, named by k so that segments rendered apart fill one
+// folder. Written under a temporary name first: a killed run leaves no half file under a frame's name.
+bool writeFramePng(const std::string& folder, long k, const Image& image)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06ld.png", k);
+    const std::filesystem::path path = std::filesystem::path(folder) / name;
+    const std::string part = path.string() + ".part";
+    if (!writePng(part, image))
+        return false;
+    std::error_code failed;
+    std::filesystem::rename(part, path, failed);
+    return !failed;
 }
 
 class Progress {
@@ -122,12 +138,24 @@ int runRecorder(int argc, char** argv)
                                      : std::lround(stills.back() * options.fps) + 1;
 
     VideoEncoder encoder;
-    if (stills.empty()) {
+    const bool video = stills.empty() && !options.pngFrames;
+    if (video) {
         const double length = static_cast<double>(last - first) / options.fps;
-        const bool music = options.to > kMusicStart;
+        const bool music = options.music && options.to > kMusicStart;
         if (!encoder.start(options.output, options.width, options.height, options.fps, length,
                            music ? kMusicPath : "", kMusicStart - static_cast<double>(first) / options.fps, error)) {
             std::cerr << "quillmere-record: " << error << std::endl;
+            glfwTerminate();
+            return 1;
+        }
+    }
+
+    if (options.pngFrames) {
+        std::error_code failed;
+        std::filesystem::create_directories(options.output, failed);
+        if (failed) {
+            std::cerr << "quillmere-record: cannot make the folder " << options.output << ": " << failed.message()
+                      << std::endl;
             glfwTerminate();
             return 1;
         }
@@ -160,6 +188,13 @@ int runRecorder(int argc, char** argv)
             while (nextStill < stills.size() && std::lround(stills[nextStill] * options.fps) == k)
                 ++nextStill;
             progress.show(static_cast<long>(nextStill));
+        } else if (options.pngFrames) {
+            if (!writeFramePng(options.output, k, toImage(pixels, options.width, options.height, 1))) {
+                std::cerr << "\nquillmere-record: cannot write frame " << k << " into " << options.output << std::endl;
+                glfwTerminate();
+                return 1;
+            }
+            progress.show(k + 1 - first);
         } else {
             if (!encoder.writeFrame(pixels.data())) {
                 encoder.finish(error);
@@ -172,8 +207,10 @@ int runRecorder(int argc, char** argv)
     }
 
     bool written = true;
-    if (stills.empty()) {
+    if (video) {
         written = encoder.finish(error);
+    } else if (options.pngFrames) {
+        // Each frame was written as it was drawn.
     } else if (captured.size() == 1) {
         written = writePng(options.output, captured[0]);
     } else {

@@ -32,6 +32,8 @@ TEST(RecordOptions, DefaultsAndEveryOption)
     EXPECT_FALSE(o.ssao);
     EXPECT_TRUE(o.bloom);
     EXPECT_FALSE(o.reportResources);
+    EXPECT_FALSE(o.pngFrames);
+    EXPECT_TRUE(o.music);
 
     RecordOptions p;
     ASSERT_TRUE(parse({"--size", "1280x720", "--fps", "30", "--from", "11.5", "--to", "40", "--stills", "3,27.5,90",
@@ -49,6 +51,12 @@ TEST(RecordOptions, DefaultsAndEveryOption)
     EXPECT_TRUE(p.ssao);
     EXPECT_FALSE(p.bloom);
     EXPECT_TRUE(p.reportResources);
+
+    RecordOptions f;
+    ASSERT_TRUE(parse({"--png-frames", "--from", "20", "--to", "21", "--no-music", "frames"}, f, error)) << error;
+    EXPECT_TRUE(f.pngFrames);
+    EXPECT_FALSE(f.music);
+    EXPECT_EQ(f.output, "frames");
 
     RecordOptions h;
     ASSERT_TRUE(parse({"--help"}, h, error));
@@ -98,6 +106,7 @@ TEST(RecordOptions, MistakesAreNamed)
         {{"--to"}, "needs a value"},
         {{"--colour", "a.mp4"}, "unknown option --colour"},
         {{"a.mp4", "b.mp4"}, "only one output"},
+        {{"--png-frames", "--stills", "3", "frames"}, "--png-frames"},
     };
     for (const auto& c : cases) {
         RecordOptions o;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -114,4 +115,32 @@ TEST(Recorder, ASoakPastTheScriptsWrapStartsAgainAtEpisodeZeroAndHoldsNothingMor
             << "resident MiB at " << first << " s and a pass later";
     }
     EXPECT_GT(resources[100].second, 100) << "the film's textures, buffers and programs are counted";
+}
+
+// A segment seeks by running the film from 0 without drawing; nothing that only drawing does may
+// change the frames after it. The range holds the end of the intro flight (episode 11) and the
+// birds leaving the nest (episode 12, from 37 s): one segment starts inside the flight and runs
+// across the change, the last starts after it.
+TEST(Recorder, FramesOfSegmentsThatSeekEqualTheFramesOfOneRun)
+{
+    TempDir dir;
+    const std::string whole = dir.file("whole"), segments = dir.file("segments");
+    const std::vector<std::string> common = {"--png-frames", "--size", "160x90", "--fps", "24"};
+    const auto run = [&](const std::string& from, const std::string& to, const std::string& folder) {
+        std::vector<std::string> args = common;
+        args.insert(args.end(), {"--from", from, "--to", to, folder});
+        Process p(kRecorder, args, kBuildDir);
+        EXPECT_EQ(record(p), 0) << from << " to " << to << ": " << p.stderrText();
+    };
+    run("36", "38", whole);
+    run("36", "36.5", segments);
+    run("36.5", "37.5", segments);
+    run("37.5", "38", segments);
+
+    const std::set<std::string> frames = filesUnder(whole);
+    ASSERT_EQ(frames.size(), 48u) << "2 s at 24 frames per second, nothing else in the folder";
+    EXPECT_EQ(*frames.begin(), "frame-000864.png") << "named by the frame's number from the film's start";
+    EXPECT_EQ(filesUnder(segments), frames);
+    for (const std::string& name : frames)
+        EXPECT_TRUE(readBytes(whole + "/" + name) == readBytes(segments + "/" + name)) << name;
 }
