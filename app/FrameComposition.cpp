@@ -13,6 +13,7 @@
 #include "render/Scene.h"
 #include "render/ShadowMap.h"
 #include "scene/PictureRoom.h"
+#include "scene/Tree.h"
 #include "text/TextRenderer.h"
 
 #include <GLFW/glfw3.h>
@@ -118,6 +119,7 @@ void FrameComposition::render(float dt)
 void FrameComposition::advance(float dt)
 {
     scene->updateScene(dt);
+    treesFrameNotDrawn();
     // In the picture room the camera backs away in its presentation.
     if (displayMode == display::Picture)
         pictureRoom->advance(dt);

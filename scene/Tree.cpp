@@ -60,6 +60,12 @@ Tree::Tree(ShaderProgram* program, float ambient, float diffuse, float specular,
         treeModel = loadTreeHierarchy(kTreeFile, program);
 }
 
+void treesFrameNotDrawn()
+{
+    if (treeModel)
+        treeModel->clearAnimated();
+}
+
 Tree::~Tree()
 {
     if (--liveTrees == 0)

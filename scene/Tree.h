@@ -12,6 +12,11 @@
 // tree is gone.
 extern std::unique_ptr<TreeNode>& treeModel;
 
+// Ends a frame that was updated but not drawn (the recorder's seek to its first frame): clears
+// the mark a draw would have cleared, so that the next update swings the trees to its time and
+// the first frame drawn after a seek equals that frame of a run drawn from the start.
+void treesFrameNotDrawn();
+
 class Tree : public SceneObject {
 public:
     // Loads the shared hierarchy with this program when no tree has done so. The first tree

@@ -134,6 +134,13 @@ void TreeNode::animate(float t)
         child->animate(t);
 }
 
+void TreeNode::clearAnimated()
+{
+    animated = false;
+    for (const std::unique_ptr<TreeNode>& child : children)
+        child->clearAnimated();
+}
+
 void TreeNode::draw(ShaderProgram& program, const mat4& parentMatrix)
 {
     animated = false;

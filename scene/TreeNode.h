@@ -36,6 +36,8 @@ public:
     // Draws the sub-tree under parentMatrix and clears the animated marks; the caller has made
     // the program current.
     void draw(ShaderProgram& program, const mat4& parentMatrix);
+    // Clears the sub-tree's animated marks as a draw does, for a frame that is not drawn.
+    void clearAnimated();
 
     Kind kind;
     bool animated = false;

@@ -210,6 +210,13 @@ TEST_F(TreeGL, UpdateAnimatesTheSharedHierarchyOncePerFrame)
     glfwSetTime(1.5);
     tree.update(0.016f);
     expectMatrixNear(pivot.localMatrix, rotate(pivot.restMatrix, -2.4f, axis), "after a draw: the next frame");
+
+    // Frames updated and not drawn (the recorder's seek) swing it to their time just the same.
+    treesFrameNotDrawn();
+    EXPECT_TRUE(allAnimated(*treeModel, false)) << "an undrawn frame clears every mark too";
+    glfwSetTime(0.5);
+    tree.update(0.016f);
+    expectMatrixNear(pivot.localMatrix, rotate(pivot.restMatrix, 2.4f, axis), "the frame after an undrawn one");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
