@@ -9,6 +9,8 @@
 #include <regex>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace {
 
 const std::string kBuildDir = QUILLMERE_BINARY_DIR;
@@ -93,6 +95,25 @@ TEST(Startup, WithoutAnOpenGL42ContextItReportsAndExitsWithOne)
     EXPECT_EQ(p.wait(60.0), 1);
     EXPECT_EQ(p.stderrText(), "Failed to initialize OpenGL window.\n");
     EXPECT_EQ(p.stdoutText().find("Load Textures"), std::string::npos);
+}
+
+// Through the dynamic loader /proc/self/exe is the loader, which would take the program's
+// arguments as its own: the program starts in place, without the huge-page heap.
+TEST(Startup, StartsThroughTheDynamicLoaderWithItsArguments)
+{
+    const std::string loader = "/lib64/ld-linux-x86-64.so.2";
+    if (access(loader.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "no " << loader << " here";
+    Process p(loader, {kProgram, "fullscreen"}, kBuildDir);
+    ASSERT_TRUE(p.waitForOutput("Initialisation finished in ", 60.0)) << p.stdoutText() << p.stderrText();
+    const Geometry desktop = desktopOf(p.stdoutText());
+    const Geometry window = windowGeometry(p.pid());
+    EXPECT_EQ(window.width, desktop.width);
+    EXPECT_EQ(window.height, desktop.height);
+    pressEscapeIn(p.pid());
+    EXPECT_EQ(p.wait(30.0), 0);
+    const std::string head = kProgram + "\nfullscreen\nResolution: ";
+    EXPECT_EQ(p.stdoutText().compare(0, head.size(), head), 0) << p.stdoutText();
 }
 
 TEST(Startup, RunsWithItsHeapOnHugePagesWhereTheSystemHasThem)
