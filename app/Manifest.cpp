@@ -132,16 +132,17 @@ void loadTextures()
 
 // The only loading phase with worker threads (see DecodeAhead.h): the files decode there, the
 // main thread uploads and registers them, and prints what decoding them reported, row by row.
-void loadTextureRows(const std::vector<TextureRow>& rows)
+void loadTextureRows(const std::vector<TextureRow>& rows, unsigned workers, const WorkerStart& start)
 {
     decodeAheadInOrder(
-        rows.size(), decodeWorkerCount(), [&](size_t i) { return decodeTextureFile(rows[i].path, rows[i].srgb); },
+        rows.size(), workers, [&](size_t i) { return decodeTextureFile(rows[i].path, rows[i].srgb); },
         [&](size_t i, DecodedTexture decoded) {
             const TextureRow& r = rows[i];
             textureRegistry.insert(r.name, std::make_unique<Texture>(std::move(decoded), r.type, r.name, r.unit,
                                                                      r.target, r.wrap, r.magFilter, r.minFilter,
                                                                      r.mipmaps));
-        });
+        },
+        start);
 }
 
 void loadShaders()

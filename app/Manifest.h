@@ -1,6 +1,8 @@
 #pragma once
 // Every texture, shader program and model the demo uses, registered under the names by
 // which the rest of the program looks them up. Each load function is one loading phase.
+#include "gl/DecodeAhead.h"
+
 #include <string>
 #include <vector>
 
@@ -40,7 +42,9 @@ std::vector<ModelRow> modelManifest();
 
 void loadTextures();
 // Registers the rows' textures in their order, with the console lines of loading them one by
-// one; the files are decoded side by side on worker threads meanwhile.
-void loadTextureRows(const std::vector<TextureRow>& rows);
+// one; the files are decoded side by side on up to `workers` threads meanwhile (see
+// decodeAheadInOrder), or on this thread when none can be started.
+void loadTextureRows(const std::vector<TextureRow>& rows, unsigned workers = decodeWorkerCount(),
+                     const WorkerStart& start = startWorkerThread);
 void loadShaders();
 void loadModels();

@@ -10,25 +10,38 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
-// As many workers as the machine has cores, at least one.
+// As many workers as the machine has cores, up to four: start-up measured the same with six and
+// fifteen on a 15-core machine, at more processor time.
 inline unsigned decodeWorkerCount()
 {
-    return std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
 }
 
-// Calls decode(i) for i = 0 ... count - 1 on `workers` threads and use(i, result) on this
+// Starts one worker. A system may refuse a thread (a user's process limit): that throws
+// std::system_error, and the work goes on with the workers it has.
+inline std::thread startWorkerThread(std::function<void()> work)
+{
+    return std::thread(std::move(work));
+}
+using WorkerStart = std::function<std::thread(std::function<void()>)>;
+
+// Calls decode(i) for i = 0 ... count - 1 on up to `workers` threads and use(i, result) on this
 // thread in increasing i, each as soon as its result is ready. Workers stay at most a few items
 // ahead of use, which bounds the decoded data held at once. An exception from decode is
 // rethrown here at its item; one from use stops the workers. Either leaves the call only once
-// every worker has been joined.
-template <typename Decode, typename Use>
-void decodeAheadInOrder(size_t count, unsigned workers, Decode decode, Use use)
+// every worker has been joined. With no worker (none asked for, or none that `start` could
+// start) each item is decoded here, just before its use.
+template <typename Decode, typename Use, typename Start = decltype(&startWorkerThread)>
+void decodeAheadInOrder(size_t count, unsigned workers, Decode decode, Use use, Start start = &startWorkerThread)
 {
     using Result = std::invoke_result_t<Decode&, size_t>;
     struct Slot {
@@ -43,7 +56,7 @@ void decodeAheadInOrder(size_t count, unsigned workers, Decode decode, Use use)
     size_t nextToDecode = 0;
     size_t nextToUse = 0;
     bool stopping = false;
-    const size_t threadCount = std::min<size_t>(std::max(1u, workers), count);
+    const size_t threadCount = std::min<size_t>(workers, count);
     const size_t lookahead = 4 * threadCount;
 
     const auto work = [&] {
@@ -90,8 +103,18 @@ void decodeAheadInOrder(size_t count, unsigned workers, Decode decode, Use use)
                 t.join();
         }
     } joiner{{}, mutex, stopping, roomChanged};
-    for (size_t t = 0; t < threadCount; ++t)
-        joiner.threads.emplace_back(work);
+    for (size_t t = 0; t < threadCount; ++t) {
+        try {
+            joiner.threads.push_back(start(work));
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (joiner.threads.empty()) {
+        for (size_t i = 0; i < count; ++i)
+            use(i, decode(i));
+        return;
+    }
 
     for (size_t i = 0; i < count; ++i) {
         Slot slot;

@@ -17,8 +17,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -166,32 +169,46 @@ TEST(ManifestGL, TexturesDecodedSideBySideRegisterInRowOrderWithTheMessagesOfLoa
         expected += message;
     }
 
-    const RegistryRestorer restorer;
-    std::string console;
+    // Loading the rows one by one, as a single thread would, is what every way below must print.
     {
-        const Capture merged(true);
-        loadTextureRows(rows);
-        console = merged.stdout_();
-    }
-    EXPECT_EQ(console, expected);
-    // Loading the same rows one by one, as a single thread would, prints the same.
-    {
+        const RegistryRestorer restorer;
         const Capture merged(true);
         for (const TextureRow& r : rows) {
             const Texture texture(r.path, r.type, r.name, r.unit, r.target, r.wrap, r.magFilter, r.minFilter,
                                   r.mipmaps, r.srgb);
         }
-        EXPECT_EQ(merged.stdout_(), console);
+        EXPECT_EQ(merged.stdout_(), expected);
     }
 
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file + " as " + c.name);
-        const Texture* texture = textureRegistry.get("DecodeAhead" + c.name);
-        EXPECT_EQ(texture->width, c.registeredSide);
-        EXPECT_EQ(levelSize(texture->id, GL_TEXTURE_WIDTH), GLint(c.name == "Matrix" ? 8 : c.registeredSide));
-        EXPECT_EQ(texture->unit, 2);
+    // Workers as the machine offers them; none; and a system that refuses every thread.
+    const auto refused = [](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    const std::vector<std::function<void()>> ways = {
+        [&] { loadTextureRows(rows); },
+        [&] { loadTextureRows(rows, 0); },
+        [&] { loadTextureRows(rows, decodeWorkerCount(), refused); },
+    };
+    for (size_t way = 0; way < ways.size(); ++way) {
+        SCOPED_TRACE("way " + std::to_string(way));
+        const RegistryRestorer restorer;
+        std::string console;
+        {
+            const Capture merged(true);
+            ways[way]();
+            console = merged.stdout_();
+        }
+        EXPECT_EQ(console, expected);
+
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file + " as " + c.name);
+            const Texture* texture = textureRegistry.get("DecodeAhead" + c.name);
+            EXPECT_EQ(texture->width, c.registeredSide);
+            EXPECT_EQ(levelSize(texture->id, GL_TEXTURE_WIDTH), GLint(c.name == "Matrix" ? 8 : c.registeredSide));
+            EXPECT_EQ(texture->unit, 2);
+        }
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST(ManifestGL, SkyProgramIsBuiltFromItsLowerCaseFiles)

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <mutex>
+#include <system_error>
 #include <chrono>
 #include <set>
 #include <stdexcept>
@@ -97,12 +101,58 @@ TEST(DecodeAhead, AFailedDecodeIsRethrownAtItsItemAfterTheOnesBefore)
     EXPECT_EQ(used, (std::vector<size_t>{0, 1, 2, 3, 4, 5}));
 }
 
-TEST(DecodeAhead, NothingToDecodeStartsNoWorkAndZeroWorkersMeansOne)
+TEST(DecodeAhead, NothingToDecodeStartsNoWorkAndZeroWorkersDecodeOnTheCallingThread)
 {
     int calls = 0;
     decodeAheadInOrder(0, 4, [&](size_t i) { return ++calls + int(i); }, [&](size_t, int) { ++calls; });
     EXPECT_EQ(calls, 0);
+    const std::thread::id caller = std::this_thread::get_id();
     std::vector<size_t> used;
-    decodeAheadInOrder(3, 0, [](size_t i) { return i; }, [&](size_t i, size_t) { used.push_back(i); });
+    decodeAheadInOrder(
+        3, 0,
+        [&](size_t i) {
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+            return i;
+        },
+        [&](size_t i, size_t) { used.push_back(i); });
     EXPECT_EQ(used, (std::vector<size_t>{0, 1, 2}));
+}
+
+// A process limit lets the system refuse threads: the work goes on with those it started, or on
+// the calling thread alone, with the same results in the same order.
+TEST(DecodeAhead, ThreadsTheSystemRefusesLeaveTheWorkToTheOthers)
+{
+    constexpr size_t kCount = 20;
+    for (const unsigned granted : {0u, 1u, 3u}) {
+        SCOPED_TRACE(granted);
+        unsigned started = 0;
+        const auto start = [&](std::function<void()> work) {
+            if (started == granted)
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            ++started;
+            return std::thread(std::move(work));
+        };
+        std::mutex decoders;
+        std::set<std::thread::id> decodingThreads;
+        std::vector<size_t> used;
+        decodeAheadInOrder(
+            kCount, 4,
+            [&](size_t i) {
+                const std::lock_guard<std::mutex> lock(decoders);
+                decodingThreads.insert(std::this_thread::get_id());
+                return i * i;
+            },
+            [&](size_t i, size_t square) {
+                EXPECT_EQ(square, i * i);
+                used.push_back(i);
+            },
+            start);
+        EXPECT_EQ(used.size(), kCount);
+        EXPECT_TRUE(std::is_sorted(used.begin(), used.end()));
+        EXPECT_EQ(started, granted);
+        if (granted == 0)
+            EXPECT_EQ(decodingThreads, std::set<std::thread::id>{std::this_thread::get_id()});
+        else
+            EXPECT_LE(decodingThreads.size(), granted);
+    }
 }
