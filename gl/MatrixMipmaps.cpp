@@ -8,29 +8,6 @@
 #include <cmath>
 #include <utility>
 
-ColourGrid toColourGrid(const uint8_t* pixels, uint32_t width, uint32_t height, int channels)
-{
-    ColourGrid grid(height, std::vector<vec3>(width));
-    const uint8_t* texel = pixels;
-    for (auto& row : grid)
-        for (vec3& colour : row) {
-            colour = vec3(texel[0] / 255.0f, texel[1] / 255.0f, texel[2] / 255.0f);
-            texel += channels;
-        }
-    return grid;
-}
-
-std::vector<uint8_t> toRgbBytes(const ColourGrid& grid)
-{
-    std::vector<uint8_t> bytes;
-    bytes.reserve(grid.size() * (grid.empty() ? 0 : grid[0].size()) * 3);
-    for (const auto& row : grid)
-        for (const vec3& colour : row)
-            for (int c = 0; c < 3; ++c)
-                bytes.push_back(static_cast<uint8_t>(colour[c] * 255.0f));
-    return bytes;
-}
-
 int matrixLevelCount(uint32_t width, uint32_t height)
 {
     return static_cast<int>(std::log2(static_cast<double>(std::max(width, height))) + 0.5);

@@ -3,18 +3,11 @@
 // every 2x2 block instead of averaging, so the glyphs stay crisp when minified. The grid
 // functions are pure; uploadMatrixMipmaps does the GL part on the bound GL_TEXTURE_2D.
 #include "app/math/Math.h"
+#include "gl/ColourGrid.h"
 #include "gl/PngDecoder.h"
 
 #include <cstdint>
 #include <vector>
-
-// Rows of colours with components in [0, 1]; row 0 is the first row in memory (the bottom one).
-using ColourGrid = std::vector<std::vector<vec3>>;
-
-// Each texel's first three bytes / 255; a fourth (alpha) byte is skipped.
-ColourGrid toColourGrid(const uint8_t* pixels, uint32_t width, uint32_t height, int channels);
-// Tightly packed RGB bytes, each component * 255 truncated toward zero.
-std::vector<uint8_t> toRgbBytes(const ColourGrid& grid);
 
 // Extra levels above level 0: log2 of the larger side, rounded to the nearest integer.
 int matrixLevelCount(uint32_t width, uint32_t height);

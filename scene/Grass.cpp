@@ -27,8 +27,6 @@ int detailLevel = 1;
 namespace {
 
 const std::string kDensityMap = "grass/GrassDensity4.png";
-// The terrain's heights, which the blades' roots stand on.
-const std::string kHeightMap = "ground/Heightmap4.png";
 // Followed by 1 ... 5 and ".png"; the registry names the same pictures "IntroTexture" 0 ... 4.
 const std::string kPatternMapPrefix = "grass/IntroTexture";
 const std::string kIntroTexturePrefix = "IntroTexture";
@@ -63,7 +61,8 @@ Grass::Grass(float x0, float x1, float z0, float z1, ShaderProgram* program, flo
         grids.push_back(loadColourGrid(textureRoot + kPatternMapPrefix + std::to_string(i + 1) + ".png"));
     }
 
-    const ColourGrid heights = loadColourGrid(textureRoot + kHeightMap);
+    // The terrain's heights, which the blades' roots stand on, as the texture phase loaded them.
+    const ColourGrid heights = textureColourGrid(heightMap);
     const GroundRect field{x0, x1, z0, z1};
     for (const FieldTile& t : fieldTiles(field))
         patches.push_back(

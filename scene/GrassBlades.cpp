@@ -1,7 +1,6 @@
 #include "scene/GrassBlades.h"
 
 #include "base/Rand.h"
-#include "gl/PngDecoder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,14 +44,6 @@ vec3 sampleGrid(const ColourGrid& grid, float u, float v)
     const vec3 lower = (1.0f - fx) * grid[i0][j0] + fx * grid[i0][j1];
     const vec3 upper = (1.0f - fx) * grid[i1][j0] + fx * grid[i1][j1];
     return (1.0f - fy) * lower + fy * upper;
-}
-
-ColourGrid loadColourGrid(const std::string& path)
-{
-    PngImage image;
-    if (!decodePng(path, false, image))
-        return {};
-    return toColourGrid(image.pixels.data(), image.width, image.height, image.channels);
 }
 
 namespace {

@@ -3,7 +3,7 @@
 // generating one tile's blades into the three blade meshes, and choosing the mesh a pass
 // draws. No GL here: GrassPatch uploads what these build, and tests call them directly.
 #include "app/math/Math.h"
-#include "gl/MatrixMipmaps.h"
+#include "gl/ColourGrid.h"
 
 #include <array>
 #include <cstdint>
@@ -33,10 +33,6 @@ std::vector<FieldTile> fieldTiles(const GroundRect& field);
 // Bilinear sample at u, v in [0, 1]: u runs across the columns (world x), v across the rows
 // (world z, row 0 the picture's bottom row). An empty grid (an unreadable map) reads black.
 vec3 sampleGrid(const ColourGrid& grid, float u, float v);
-
-// Reads a map picture as data: no gamma change, bottom row first. Empty when unreadable (the
-// decoder has reported why).
-ColourGrid loadColourGrid(const std::string& path);
 
 struct BladeParameters {
     float minHeight = 3.0f;

@@ -155,6 +155,7 @@ struct Fault {
     std::string bytes;
     const char* message;  // in standard output or error; null: the fault is silent
     const char* absent = nullptr;  // a line that must not appear
+    const char* also = nullptr;    // a second line that must appear
 };
 
 } // namespace
@@ -186,6 +187,13 @@ TEST(Faults, EachBrokenFileIsReportedAndTheFilmRunsOn)
         {"a model that is no model", "resources/models/threebitches.obj", false, "v 1 2\nf 7 8 9\n\x01\x02", nullptr},
         {"a spline file", "resources/splines/Spline_Camera_Intro.spl", true, "",
          "Spline file resources/splines/Spline_Camera_Intro.spl could not be read."},
+        // The grass's roots stand on the heights the texture phase loaded: the file is read, and
+        // reported on, once.
+        {"the heightmap", "resources/textures/ground/Heightmap4.png", true, "",
+         "Texture file resources/textures/ground/Heightmap4.png not found.", nullptr,
+         "Init grass started ... Finished\n"},
+        {"the heightmap that is no PNG", "resources/textures/ground/Heightmap4.png", false, "GIF89a",
+         "Png signature check failed.", nullptr, "Init grass started ... Finished\n"},
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.what);
@@ -203,6 +211,9 @@ TEST(Faults, EachBrokenFileIsReportedAndTheFilmRunsOn)
         }
         if (f.absent) {
             EXPECT_EQ(all.find(f.absent), std::string::npos) << all;
+        }
+        if (f.also) {
+            EXPECT_NE(o.out.find(f.also), std::string::npos) << o.out;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "content/textures/MatrixTextures.h"
 
 #include "content/textures/MatrixGlyphs.h"
+#include "gl/ColourGrid.h"
 #include "gl/MatrixMipmaps.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"

@@ -4,6 +4,7 @@
 // bytes choose the size and the channel count (1 to 4 for the heightmap, 3 or 4 for colours, as
 // the decoder hands them on), the rest are the pixels (repeated when short).
 #include "gl/HeightmapNormals.h"
+#include "gl/ColourGrid.h"
 #include "gl/MatrixMipmaps.h"
 #include "scene/GrassBlades.h"
 

@@ -1,4 +1,5 @@
 #include "base/GLCheck.h"
+#include "gl/ColourGrid.h"
 #include "gl/MatrixMipmaps.h"
 #include "gl/ShaderProgram.h"
 #include "gl/Texture.h"
