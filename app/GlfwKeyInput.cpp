@@ -1,11 +1,9 @@
 #include "app/GlfwKeyInput.h"
 
-#include <GLFW/glfw3.h>
-
 GlfwKeyInput::GlfwKeyInput(GLFWwindow* win) : window(win)
 {
     // A frame can take longer than a tap: a key pressed and released within one frame still
-    // reads as held once, instead of being missed.
+    // reads as held in the frame after it, instead of being missed.
     glfwSetInputMode(window, GLFW_STICKY_KEYS, GLFW_TRUE);
     glfwSetWindowUserPointer(window, this);
     glfwSetScrollCallback(window, [](GLFWwindow* w, double, double yOffset) {
@@ -14,16 +12,21 @@ GlfwKeyInput::GlfwKeyInput(GLFWwindow* win) : window(win)
     const KeyNames names = [](int key) { return glfwGetKeyName(key, 0); };
     setSignKeys(signKeysOfLayout(names));
     setLetterKeys(letterKeysOfLayout(names));
+    beginFrame();
+}
+
+void GlfwKeyInput::beginFrame()
+{
+    // GLFW keeps a released sticky key "pressed" until the key is next asked about, which for a
+    // key tested only together with another may be seconds later. Asking about every key once,
+    // straight after the poll, gives a tap its one frame and clears it for the next.
+    for (int key = GLFW_KEY_SPACE; key <= GLFW_KEY_LAST; ++key)
+        frameStates[size_t(key - GLFW_KEY_SPACE)] = glfwGetKey(window, key) == GLFW_PRESS;
 }
 
 bool GlfwKeyInput::held(int key) const
 {
-    // A sticky tap answers "pressed" only to the first query, so the answer is kept: every
-    // test of the key in this frame, P with X and then P with Y, sees the same state.
-    const auto known = frameStates.find(key);
-    if (known != frameStates.end())
-        return known->second;
-    const bool pressed = glfwGetKey(window, key) == GLFW_PRESS;
-    frameStates.emplace(key, pressed);
-    return pressed;
+    if (key < GLFW_KEY_SPACE || key > GLFW_KEY_LAST)
+        return false;
+    return frameStates[size_t(key - GLFW_KEY_SPACE)];
 }
