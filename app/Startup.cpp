@@ -14,10 +14,23 @@
 
 namespace {
 
+// The window could not be had: its line, and the window library let go.
+void windowFailed()
+{
+    std::cerr << "Failed to initialize OpenGL window." << std::endl;
+    glfwTerminate();
+}
+
 // Opens the "Quillmere" window with a 4.2 core context, makes it current and checks the
 // driver. On failure prints the start-up's failure lines and returns null; *exitCode is 1.
 GLFWwindow* openDemoWindow(int width, int height, bool fullscreen, int* exitCode)
 {
+    *exitCode = 1;
+    // A desktop smaller than the window's margins leaves no window to open.
+    if (width <= 0 || height <= 0) {
+        windowFailed();
+        return nullptr;
+    }
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
@@ -25,10 +38,8 @@ GLFWwindow* openDemoWindow(int width, int height, bool fullscreen, int* exitCode
     glfwWindowHint(GLFW_STENCIL_BITS, 8);
     GLFWmonitor* monitor = fullscreen ? glfwGetPrimaryMonitor() : nullptr;
     GLFWwindow* window = glfwCreateWindow(width, height, "Quillmere", monitor, nullptr);
-    *exitCode = 1;
     if (!window) {
-        std::cerr << "Failed to initialize OpenGL window." << std::endl;
-        glfwTerminate();
+        windowFailed();
         return nullptr;
     }
     glfwMakeContextCurrent(window);
@@ -74,7 +85,12 @@ StartedDemo startDemo(const StartOptions& options)
             options.phaseEnded(phase, window);
     };
     StartedDemo started;
-    glfwInit();
+    // Without a display (or any window system) there is no desktop to measure and no window.
+    if (!glfwInit()) {
+        windowFailed();
+        started.exitCode = 1;
+        return started;
+    }
     glfwSetTime(0.0);
     const WindowSize size = options.size();
     GLFWwindow* window = openDemoWindow(size.width, size.height, options.fullscreen, &started.exitCode);

@@ -1,4 +1,5 @@
 // The program as a user meets it: started from the build folder under an X display.
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/Process.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <sstream>
 
@@ -95,6 +97,25 @@ TEST(Startup, WithoutAnOpenGL42ContextItReportsAndExitsWithOne)
     EXPECT_EQ(p.wait(60.0), 1);
     EXPECT_EQ(p.stderrText(), "Failed to initialize OpenGL window.\n");
     EXPECT_EQ(p.stdoutText().find("Load Textures"), std::string::npos);
+}
+
+// No display to open a window on, or a desktop smaller than the window's margins.
+TEST(Startup, WithoutRoomForItsWindowItReportsAndExitsWithOne)
+{
+    struct Case {
+        const char* what;
+        std::string screen;  // a private X server's; empty: no display at all
+    };
+    for (const Case& c : {Case{"no display", ""}, Case{"a desktop of 30 x 30", "30x30x24"}}) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<PrivateDisplay> display;
+        if (!c.screen.empty())
+            display = std::make_unique<PrivateDisplay>(c.screen);
+        Process p(kProgram, {}, kBuildDir, {"DISPLAY=" + (display ? display->name() : std::string()), "WAYLAND_DISPLAY="});
+        EXPECT_EQ(p.wait(60.0), 1);
+        EXPECT_EQ(p.stderrText(), "Failed to initialize OpenGL window.\n");
+        EXPECT_EQ(p.stdoutText().find("Load Textures"), std::string::npos);
+    }
 }
 
 // Through the dynamic loader /proc/self/exe is the loader, which would take the program's
