@@ -1,6 +1,6 @@
 #include "anim/Bird.h"
 
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "base/Globals.h"
 #include "base/KeyInput.h"
 #include "base/Rand.h"

@@ -1,7 +1,7 @@
 // The film's script played against its clock: the timeline side of the object registry.
 #include "anim/Bird.h"
 #include "anim/Spline.h"
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "audio/Soundtrack.h"
 #include "base/Globals.h"
 #include "base/KeyInput.h"

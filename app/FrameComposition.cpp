@@ -1,7 +1,7 @@
 #include "app/FrameComposition.h"
 
 #include "app/StatisticsOverlay.h"
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "audio/SilentBackend.h"
 #include "audio/Soundtrack.h"
 #include "base/Globals.h"

@@ -4,7 +4,7 @@
 
 #include "anim/Bird.h"
 #include "anim/Spline.h"
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "base/Globals.h"
 #include "gl/ModelRegistry.h"
 #include "gl/ShaderRegistry.h"

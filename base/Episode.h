@@ -1,6 +1,6 @@
 #pragma once
 // One episode of the script: its length and the sun's colour and intensity at its start and end.
-#include "app/math/Math.h"
+#include "base/math/Math.h"
 
 #include <array>
 #include <vector>

@@ -3,7 +3,7 @@
 // build folder, where shaders/ and resources/ are.
 #include "anim/Bird.h"
 #include "app/Manifest.h"
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "base/GLCheck.h"
 #include "bench/HiddenContext.h"
 #include "gl/ShaderRegistry.h"

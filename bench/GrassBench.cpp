@@ -4,7 +4,7 @@
 // the title camera. Wall clock around glFinish, median and minimum of 15 runs. Run it from the
 // build folder, where shaders/ and resources/ (with the content tool's maps) are.
 #include "app/Manifest.h"
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "base/FileUtil.h"
 #include "base/GLCheck.h"
 #include "base/Globals.h"

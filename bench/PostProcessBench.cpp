@@ -5,7 +5,7 @@
 // bench/post-process-bench [WIDTHxHEIGHT] [SECONDS] (default 1280x720 at 100 s).
 #include "app/FrameComposition.h"
 #include "app/Startup.h"
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "gl/GBuffer.h"
 #include "gl/Model.h"
 #include "gl/ShaderProgram.h"

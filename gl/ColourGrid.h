@@ -1,7 +1,7 @@
 #pragma once
 // Pictures read as data rather than shown: rows of colours with components in [0, 1]. The
 // grass reads its maps into them, and the matrix look's mip chain is reduced in them.
-#include "app/math/Math.h"
+#include "base/math/Math.h"
 
 #include <cstdint>
 #include <string>

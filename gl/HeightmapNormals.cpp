@@ -1,6 +1,6 @@
 #include "gl/HeightmapNormals.h"
 
-#include "app/math/Math.h"
+#include "base/math/Math.h"
 
 std::vector<float> heightmapNormals(const uint8_t* pixels, uint32_t width, uint32_t height, int channels)
 {

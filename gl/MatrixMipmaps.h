@@ -2,7 +2,7 @@
 // The hand-built mipmap chain of the "matrix" textures: each level keeps one whole texel of
 // every 2x2 block instead of averaging, so the glyphs stay crisp when minified. The grid
 // functions are pure; uploadMatrixMipmaps does the GL part on the bound GL_TEXTURE_2D.
-#include "app/math/Math.h"
+#include "base/math/Math.h"
 #include "gl/ColourGrid.h"
 #include "gl/PngDecoder.h"
 

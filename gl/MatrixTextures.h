@@ -1,7 +1,7 @@
 #pragma once
 // The glyph frames of the "matrix" look, shared by the sky, every scene object and the flocks;
 // looked up in the texture registry on first use.
-#include "app/math/Math.h"
+#include "base/math/Math.h"
 
 class ShaderProgram;
 class Texture;

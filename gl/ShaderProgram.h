@@ -1,7 +1,7 @@
 #pragma once
 // One linked program built from two to five stage files that share a base path. Built once
 // at start-up through the ShaderRegistry; made current with use(), given uniforms by name.
-#include "app/math/Math.h"
+#include "base/math/Math.h"
 
 #include <cstdint>
 #include <string>

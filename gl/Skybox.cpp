@@ -1,6 +1,6 @@
 #include "gl/Skybox.h"
 
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "base/Globals.h"
 #include "base/Rand.h"
 #include "base/SceneClock.h"

@@ -2,7 +2,7 @@
 // The sky around the viewer: a cube-mapped box centred on the camera's rotation-only view,
 // drawn first in every non-shadow view with depth testing off, so everything else covers it.
 // In the "matrix" look it carries the glyph frames, picked at random intervals.
-#include "app/math/Math.h"
+#include "base/math/Math.h"
 #include "gl/VAO.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // A vertex array with one buffer per named attribute (all of one element count) and an
 // optional 32-bit index buffer. Uploaded once, attribute by attribute, then drawn.
-#include "app/math/Math.h"
+#include "base/math/Math.h"
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,5 @@
 // The registry's draw loop: the pass rules of the geometry and shadow passes.
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "gl/GBuffer.h"
 #include "gl/Model.h"
 #include "gl/ShaderProgram.h"

@@ -1,7 +1,7 @@
 #include "gl/FBO.h"
 #include "render/SSAO.h"
 
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "gl/GBuffer.h"
 #include "gl/ShaderProgram.h"
 #include "gl/ShaderRegistry.h"

@@ -3,7 +3,7 @@
 // light pass, one occlusion value per pixel is computed at half the window size from the main
 // G-buffer's positions, normals and depth and a tiled random texture, then blurred to a third
 // of the window size. The sun darkens its ambient light by the blurred result.
-#include "app/math/Math.h"
+#include "base/math/Math.h"
 #include "gl/FBO.h"
 #include "gl/ScreenQuad.h"
 #include "gl/Texture.h"

@@ -1,7 +1,7 @@
 #include "render/Scene.h"
 
 #include "anim/Bird.h"
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "base/Globals.h"
 #include "base/KeyInput.h"
 #include "base/TimingLine.h"

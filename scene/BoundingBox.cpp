@@ -1,6 +1,6 @@
 #include "scene/BoundingBox.h"
 
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 
 BoundingBox::BoundingBox(float x0, float x1, float y0, float y1, float z0, float z1)
     : minX(x0), maxX(x1), minY(y0), maxY(y1), minZ(z0), maxZ(z1),

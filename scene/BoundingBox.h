@@ -1,7 +1,7 @@
 #pragma once
 // Bounding volumes that scene objects test against a camera's frustum. Bounds are in world
 // space: a box does not move with its object.
-#include "app/math/Math.h"
+#include "base/math/Math.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "scene/DirectionalLight.h"
 
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "gl/GBuffer.h"
 #include "gl/ShaderProgram.h"
 #include "gl/Texture.h"

@@ -2,7 +2,7 @@
 // The pure part of the grass field: cutting the field into tiles, sampling the map grids,
 // generating one tile's blades into the three blade meshes, and choosing the mesh a pass
 // draws. No GL here: GrassPatch uploads what these build, and tests call them directly.
-#include "app/math/Math.h"
+#include "base/math/Math.h"
 #include "gl/ColourGrid.h"
 
 #include <array>

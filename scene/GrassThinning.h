@@ -8,7 +8,7 @@
 // eye than the box of the tile's rectangle and the heights the terrain can give a root.
 // So once a tile's blades are ordered by s, none at or past the first s >= keptShare(nearest)
 // can be drawn from this eye: drawing the leading ones leaves out no blade that would show.
-#include "app/math/Math.h"
+#include "base/math/Math.h"
 #include "scene/GrassBlades.h"
 
 #include <cstdint>

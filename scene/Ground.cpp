@@ -1,6 +1,6 @@
 #include "scene/Ground.h"
 
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "base/Globals.h"
 #include "gl/ShaderProgram.h"
 

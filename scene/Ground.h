@@ -2,7 +2,7 @@
 // The terrain under the grass. Every 20 x 20 tile of the field is a flat Quad at height 0 (held
 // by its GrassPatch) that "GroundShader" refines on the graphics card and lifts by the height
 // map. Grass runs this pass in its draw, before the blades.
-#include "app/math/Math.h"
+#include "base/math/Math.h"
 
 class Camera;
 class ShaderProgram;

@@ -1,7 +1,7 @@
 #pragma once
 // A light of the deferred renderer: each draws one pass that reads the G-buffer and adds its
 // share into the accumulation target. The scene keeps them in one list, the sun first.
-#include "app/math/Math.h"
+#include "base/math/Math.h"
 
 class Camera;
 class GBuffer;

@@ -4,7 +4,7 @@
 // are drawn around the canvas while the camera slowly backs away, so that the film ends as a
 // framed painting. The frame composition creates one after the scene and calls `present` every
 // frame in display mode 0.
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "scene/PointLight.h"
 
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "base/Globals.h"
 #include "gl/GBuffer.h"
 #include "gl/ModelRegistry.h"

@@ -1,6 +1,6 @@
 #include "scene/SceneObject.h"
 
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "base/Rand.h"
 #include "base/SceneClock.h"
 #include "gl/MatrixTextures.h"

@@ -3,7 +3,7 @@
 // model, a program, textures, a material and an optional bounding box. It builds the model
 // matrix, culls against a camera, sets the common uniforms and draws. All scene objects are
 // owned by the ObjectRegistry.
-#include "app/math/Math.h"
+#include "base/math/Math.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "scene/Tree.h"
 
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "base/SceneClock.h"
 #include "gl/MatrixTextures.h"
 #include "gl/ShaderProgram.h"

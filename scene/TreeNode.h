@@ -2,7 +2,7 @@
 // One node of the tree's hierarchy as the model file gives it: a branch (bark), a cluster of
 // leaves, or a pivot that swings the sub-tree below it in the wind. The first Tree builds the
 // hierarchy once; every tree animates and draws the same nodes under its own model matrix.
-#include "app/math/Math.h"
+#include "base/math/Math.h"
 
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 // TrueType font is rasterised once with FreeType into a 256 x 256 atlas of 16 x 16 cells; a line
 // is streamed as one point per character, which "FontShader"'s geometry stage turns into the
 // glyph's quad. Coordinates are window pixels, origin top-left, y down.
-#include "app/math/Math.h"
+#include "base/math/Math.h"
 
 #include <array>
 #include <cstdint>

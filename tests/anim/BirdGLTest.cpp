@@ -1,6 +1,6 @@
 #include "anim/Bird.h"
 #include "app/Manifest.h"
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "base/Globals.h"
 #include "gl/ShaderProgram.h"
 #include "gl/ShaderRegistry.h"

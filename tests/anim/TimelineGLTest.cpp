@@ -1,6 +1,6 @@
 #include "anim/Bird.h"
 #include "anim/Spline.h"
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "base/Globals.h"
 #include "gl/ShaderProgram.h"
 #include "gl/ShaderRegistry.h"

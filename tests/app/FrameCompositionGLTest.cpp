@@ -3,7 +3,7 @@
 // mirrored image the lake is given. Probes in the registry and among the lights note every pass
 // that reaches them; the real objects stay out of the passes, so that a frame is quick.
 #include "app/FrameComposition.h"
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "base/Globals.h"
 #include "gl/GBuffer.h"
 #include "gl/ShaderProgram.h"

@@ -3,7 +3,7 @@
 // engine's Spline (same reader, knots and 256 samples), and the main camera is put on a sample
 // with the timeline's formulas. Also the test's own model of when each flock flies.
 #include "anim/Spline.h"
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "content/splines/SplinePaths.h"
 #include "tests/anim/SplineFixtures.h"
 

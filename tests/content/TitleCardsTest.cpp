@@ -2,7 +2,7 @@
 #include "content/fonts/TrueTypeFont.h"
 #include "content/textures/TitleCards.h"
 
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "tests/content/FieldMaps.h"
 #include "tests/support/Files.h"
 #include "tests/support/Readback.h"

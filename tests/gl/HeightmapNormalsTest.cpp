@@ -1,6 +1,6 @@
 #include "gl/HeightmapNormals.h"
 
-#include "app/math/Math.h"
+#include "base/math/Math.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "base/SceneClock.h"
 #include "gl/GBuffer.h"
 #include "gl/ShaderProgram.h"

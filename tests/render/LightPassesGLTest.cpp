@@ -1,6 +1,6 @@
 // The light pass's steps: the state they set up and put back, and which lights they draw with
 // which program, culling and vertex array.
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "gl/GBuffer.h"
 #include "gl/Model.h"
 #include "gl/ModelRegistry.h"

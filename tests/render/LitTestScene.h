@@ -3,7 +3,7 @@
 // statue standing on it and a sphere resting on it, rendered into a G-buffer with the shipped
 // programs, shadowed from a sun camera built like the scene's, and lit by the sun. The main
 // camera has the scene's lens (60 degrees, near 0.1, far 400).
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "base/Globals.h"
 #include "gl/GBuffer.h"
 #include "gl/Model.h"

@@ -2,7 +2,7 @@
 #include "anim/Bird.h"
 #include "anim/Spline.h"
 #include "app/Manifest.h"
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "base/Globals.h"
 #include "content/models/Statue.h"
 #include "gl/GBuffer.h"

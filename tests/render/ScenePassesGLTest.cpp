@@ -1,6 +1,6 @@
 // The pass rules of the geometry, shadow, light and transparent passes, with objects that
 // record what was asked of them.
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "base/Globals.h"
 #include "gl/ShaderProgram.h"
 #include "scene/Light.h"

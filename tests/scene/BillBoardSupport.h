@@ -3,7 +3,7 @@
 // registered from the manifest rows (so the shipped GLSL from the build's "shaders/" is what
 // runs), small float textures made from texel colours, and a camera aimed like the scene's.
 #include "app/Manifest.h"
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "gl/ModelRegistry.h"
 #include "gl/ShaderRegistry.h"
 #include "gl/Texture.h"

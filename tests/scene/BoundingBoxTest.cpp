@@ -1,4 +1,4 @@
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "scene/BoundingBox.h"
 
 #include <gtest/gtest.h>

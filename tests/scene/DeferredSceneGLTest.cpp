@@ -1,7 +1,7 @@
 // A small deferred scene rendered end to end: the nest and the statue written into a
 // G-buffer over the sky, lit by the sun and one point light, read back and saved.
 #include "app/Manifest.h"
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "base/Globals.h"
 #include "gl/GBuffer.h"
 #include "gl/ModelRegistry.h"

@@ -3,7 +3,7 @@
 // over the sky and with a stand-in lake drawn first, as the registry's order has it), then the
 // sun's light pass; the targets are read back as bytes or as world positions.
 #include "app/Manifest.h"
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "gl/GBuffer.h"
 #include "gl/ShaderRegistry.h"
 #include "gl/Skybox.h"

@@ -2,7 +2,7 @@
 // the reflection G-buffer and lit, then the main view with the lake drawn by "WaterShader",
 // lit by the sun and read back. The statue must show upside down below the horizon.
 #include "app/Manifest.h"
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "base/Globals.h"
 #include "gl/GBuffer.h"
 #include "gl/MatrixTextures.h"

@@ -1,7 +1,7 @@
 // Quads: the corners, texture coordinates, indices and tangent frame they upload, the uniforms
 // each kind of program receives when one is drawn, and the lake that the scene assembly makes.
 #include "app/Manifest.h"
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "base/Globals.h"
 #include "gl/MatrixTextures.h"
 #include "gl/ShaderProgram.h"

@@ -1,4 +1,4 @@
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "gl/MatrixTextures.h"
 #include "gl/Model.h"
 #include "gl/ShaderProgram.h"

@@ -1,4 +1,4 @@
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "gl/Texture.h"
 #include "tests/scene/TestObjects.h"
 

@@ -1,7 +1,7 @@
 // Trees with a context: hierarchies built from in-memory scenes and from files, the pivots'
 // swing, the once-per-frame animation, the shared hierarchy, the draw's texture rule and its
 // face culling.
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "gl/ShaderProgram.h"
 #include "gl/Texture.h"
 #include "gl/VAO.h"

@@ -3,7 +3,7 @@
 // pictures are saved for the eye; the checks make sure a full, green crown stands on a brown
 // trunk where the tree is placed.
 #include "app/Manifest.h"
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "base/Globals.h"
 #include "gl/GBuffer.h"
 #include "gl/Model.h"

@@ -2,7 +2,7 @@
 // Tests that draw with the shipped programs, models and textures register them from the asset
 // manifest's rows (the build folder is the test binaries' working folder), and aim cameras.
 #include "app/Manifest.h"
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "gl/ModelRegistry.h"
 #include "gl/ShaderRegistry.h"
 #include "gl/TextureRegistry.h"

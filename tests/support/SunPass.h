@@ -1,7 +1,7 @@
 #pragma once
 // The light pass of one view over a G-buffer whose geometry is drawn, with the frame's own
 // steps: the sun, then the point light when there is one.
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "gl/GBuffer.h"
 #include "render/LightPasses.h"
 #include "scene/DirectionalLight.h"

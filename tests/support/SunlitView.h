@@ -3,7 +3,7 @@
 // a camera of the scene's lens, the scene's sun at full strength and, when asked for, the sky.
 // The geometry pass starts over the sky; the objects draw with the shipped object program; the
 // light pass is the frame's own (tests/support/SunPass.h).
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "base/Globals.h"
 #include "gl/GBuffer.h"
 #include "gl/Model.h"

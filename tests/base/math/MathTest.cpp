@@ -1,4 +1,4 @@
-#include "app/math/Math.h"
+#include "base/math/Math.h"
 
 #include <gtest/gtest.h>
 

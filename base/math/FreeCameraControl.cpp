@@ -1,6 +1,6 @@
-#include "app/math/FreeCameraControl.h"
+#include "base/math/FreeCameraControl.h"
 
-#include "app/math/Camera.h"
+#include "base/math/Camera.h"
 #include "base/KeyInput.h"
 
 #include <GLFW/glfw3.h>

@@ -1,5 +1,5 @@
-#include "app/math/Camera.h"
-#include "app/math/FreeCameraControl.h"
+#include "base/math/Camera.h"
+#include "base/math/FreeCameraControl.h"
 #include "base/KeyInput.h"
 #include "tests/support/FakeKeys.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A yaw/pitch camera that keeps its view, projection, their product, the inverses and its
 // frustum planes up to date. The scene owns three (main, mirror, sun); the picture room a fourth.
-#include "app/math/Math.h"
+#include "base/math/Math.h"
 
 struct FrustumPlane {
     float d = 0.0f;
