@@ -5,6 +5,7 @@
 #include <GLFW/glfw3.h>
 
 #include <array>
+#include <cstddef>
 
 class GlfwKeyInput : public KeyInput {
 public:
@@ -16,11 +17,14 @@ public:
     // The state of the key in the current frame, as read by the last beginFrame.
     bool held(int key) const override;
     double wheelPosition() const override { return wheel; }
-    // Called after each event poll: reads every key's state for the frame that follows.
+    // Called after each event poll: reads every key's state for the frame that follows. A key is
+    // held while it is down, and for one frame after a tap that began and ended within a poll.
     void beginFrame();
 
 private:
     GLFWwindow* window;
     double wheel = 0.0;
-    std::array<bool, GLFW_KEY_LAST - GLFW_KEY_SPACE + 1> frameStates{};
+    static constexpr size_t kKeyCount = GLFW_KEY_LAST - GLFW_KEY_SPACE + 1;
+    std::array<bool, kKeyCount> frameStates{};
+    std::array<bool, kKeyCount> downAtLastFrame{};
 };

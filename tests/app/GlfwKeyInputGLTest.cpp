@@ -107,6 +107,16 @@ TEST(GlfwKeyInputGL, ATapWithinAFrameIsHeldInTheNextFrameOnly)
         w.nextFrame();
     EXPECT_FALSE(w.keys->held(GLFW_KEY_X));
 
+    // Taps in the polls of two frames in a row are two taps, one in each frame.
+    ASSERT_TRUE(w.tap(GLFW_KEY_X));
+    w.keys->beginFrame();
+    EXPECT_TRUE(w.keys->held(GLFW_KEY_X));
+    ASSERT_TRUE(w.tap(GLFW_KEY_X));
+    w.keys->beginFrame();
+    EXPECT_TRUE(w.keys->held(GLFW_KEY_X));
+    w.nextFrame();
+    EXPECT_FALSE(w.keys->held(GLFW_KEY_X));
+
     // A key held down stays held from frame to frame until it is released.
     ASSERT_TRUE(w.down({GLFW_KEY_P}));
     for (int frame = 0; frame < 3; ++frame) {
@@ -114,10 +124,10 @@ TEST(GlfwKeyInputGL, ATapWithinAFrameIsHeldInTheNextFrameOnly)
         EXPECT_TRUE(w.keys->held(GLFW_KEY_P)) << frame;
         glfwPollEvents();
     }
+    // Released before the next frame's check: not held in that frame. Only a tap that no frame
+    // has seen yet is kept for one.
     ASSERT_TRUE(w.up({GLFW_KEY_P}));
     w.keys->beginFrame();
-    EXPECT_TRUE(w.keys->held(GLFW_KEY_P)) << "released within the frame's poll: held in that frame";
-    w.nextFrame();
     EXPECT_FALSE(w.keys->held(GLFW_KEY_P));
 }
 
