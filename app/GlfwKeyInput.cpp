@@ -18,18 +18,12 @@ GlfwKeyInput::GlfwKeyInput(GLFWwindow* win) : window(win)
 void GlfwKeyInput::beginFrame()
 {
     // GLFW keeps a released sticky key "pressed" until the key is next asked about, which for a
-    // key tested only together with another may be seconds later. So every key is asked once,
-    // straight after the poll: the first answer includes a release since the last frame, the
-    // second is the key as it is now. A release counts as held only for a tap (pressed and
-    // released within the poll, the key up at the last frame's check); a key released after
-    // frames that saw it down is up in this one, like any other.
-    for (int key = GLFW_KEY_SPACE; key <= GLFW_KEY_LAST; ++key) {
-        const size_t k = size_t(key - GLFW_KEY_SPACE);
-        const bool pressedOrReleased = glfwGetKey(window, key) == GLFW_PRESS;
-        const bool down = glfwGetKey(window, key) == GLFW_PRESS;
-        frameStates[k] = down || (pressedOrReleased && !downAtLastFrame[k]);
-        downAtLastFrame[k] = down;
-    }
+    // key tested only together with another may be seconds later. Asking about every key once,
+    // straight after the poll, gives each key that was down at some moment since the last frame
+    // (held, or tapped within the poll, or let go in it) that one frame and clears it for the
+    // next: keys pressed together between two frames still meet in one.
+    for (int key = GLFW_KEY_SPACE; key <= GLFW_KEY_LAST; ++key)
+        frameStates[size_t(key - GLFW_KEY_SPACE)] = glfwGetKey(window, key) == GLFW_PRESS;
 }
 
 bool GlfwKeyInput::held(int key) const

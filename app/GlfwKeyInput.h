@@ -5,7 +5,6 @@
 #include <GLFW/glfw3.h>
 
 #include <array>
-#include <cstddef>
 
 class GlfwKeyInput : public KeyInput {
 public:
@@ -18,13 +17,12 @@ public:
     bool held(int key) const override;
     double wheelPosition() const override { return wheel; }
     // Called after each event poll: reads every key's state for the frame that follows. A key is
-    // held while it is down, and for one frame after a tap that began and ended within a poll.
+    // held in a frame when it was down at any moment of the poll before it, and in no later frame
+    // unless it is still down.
     void beginFrame();
 
 private:
     GLFWwindow* window;
     double wheel = 0.0;
-    static constexpr size_t kKeyCount = GLFW_KEY_LAST - GLFW_KEY_SPACE + 1;
-    std::array<bool, kKeyCount> frameStates{};
-    std::array<bool, kKeyCount> downAtLastFrame{};
+    std::array<bool, GLFW_KEY_LAST - GLFW_KEY_SPACE + 1> frameStates{};
 };

@@ -33,6 +33,9 @@ public:
     {
         glfwDefaultWindowHints();
         glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
+        // Never shown: it takes no keyboard focus from the programs that other tests run on the
+        // same display, and no key of theirs reaches it.
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
         const std::string title = "Quillmere key test " + std::to_string(getpid());
         window = glfwCreateWindow(64, 64, title.c_str(), nullptr, nullptr);
         glfwDefaultWindowHints();
@@ -124,10 +127,12 @@ TEST(GlfwKeyInputGL, ATapWithinAFrameIsHeldInTheNextFrameOnly)
         EXPECT_TRUE(w.keys->held(GLFW_KEY_P)) << frame;
         glfwPollEvents();
     }
-    // Released before the next frame's check: not held in that frame. Only a tap that no frame
-    // has seen yet is kept for one.
+    // Let go within a poll: still down in part of it, so held in the frame after it (a chord whose
+    // keys overlap only between two frames is still seen whole), and up in the next.
     ASSERT_TRUE(w.up({GLFW_KEY_P}));
     w.keys->beginFrame();
+    EXPECT_TRUE(w.keys->held(GLFW_KEY_P));
+    w.nextFrame();
     EXPECT_FALSE(w.keys->held(GLFW_KEY_P));
 }
 
