@@ -10,6 +10,8 @@
 #include <memory>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -79,62 +81,61 @@ TEST(Startup, PrintsItsLinesInOrderAndEndsOnEscape)
     EXPECT_TRUE(std::regex_match(out.substr(at), std::regex("[0-9.e+-]+\n"))) << out.substr(at);
 }
 
+// Also through the dynamic loader, where /proc/self/exe is the loader, which would take the
+// program's arguments as its own: the program starts in place, without the huge-page heap.
 TEST(Startup, FullscreenArgumentOpensADesktopSizedWindow)
 {
-    Process p(kProgram, {"fullscreen"}, kBuildDir);
-    ASSERT_TRUE(p.waitForOutput("Initialisation finished in ", 60.0)) << p.stdoutText() << p.stderrText();
-    const Geometry desktop = desktopOf(p.stdoutText());
-    const Geometry window = windowGeometry(p.pid());
-    EXPECT_EQ(window.width, desktop.width);
-    EXPECT_EQ(window.height, desktop.height);
-    pressEscapeIn(p.pid());
-    EXPECT_EQ(p.wait(30.0), 0);
+    const std::string loader = "/lib64/ld-linux-x86-64.so.2";
+    struct Case {
+        const char* what;
+        std::string program;
+        std::vector<std::string> args;
+    };
+    std::vector<Case> cases = {{"started directly", kProgram, {"fullscreen"}}};
+    if (access(loader.c_str(), X_OK) == 0)
+        cases.push_back({"through the dynamic loader", loader, {kProgram, "fullscreen"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Process p(c.program, c.args, kBuildDir);
+        ASSERT_TRUE(p.waitForOutput("Initialisation finished in ", 60.0)) << p.stdoutText() << p.stderrText();
+        const Geometry desktop = desktopOf(p.stdoutText());
+        const Geometry window = windowGeometry(p.pid());
+        EXPECT_EQ(window.width, desktop.width);
+        EXPECT_EQ(window.height, desktop.height);
+        pressEscapeIn(p.pid());
+        EXPECT_EQ(p.wait(30.0), 0);
+        const std::string head = kProgram + "\nfullscreen\nResolution: ";
+        EXPECT_EQ(p.stdoutText().compare(0, head.size(), head), 0) << p.stdoutText();
+    }
 }
 
-TEST(Startup, WithoutAnOpenGL42ContextItReportsAndExitsWithOne)
-{
-    Process p(kProgram, {}, kBuildDir, {"MESA_GL_VERSION_OVERRIDE=4.1"});
-    EXPECT_EQ(p.wait(60.0), 1);
-    EXPECT_EQ(p.stderrText(), "Failed to initialize OpenGL window.\n");
-    EXPECT_EQ(p.stdoutText().find("Load Textures"), std::string::npos);
-}
-
-// No display to open a window on, or a desktop smaller than the window's margins.
-TEST(Startup, WithoutRoomForItsWindowItReportsAndExitsWithOne)
+// A driver without OpenGL 4.2, no display to open a window on, or a desktop smaller than the
+// window's margins.
+TEST(Startup, WithoutAWindowToOpenItReportsAndExitsWithOne)
 {
     struct Case {
         const char* what;
-        std::string screen;  // a private X server's; empty: no display at all
+        std::string screen;  // a private X server's; empty: the environment below decides
+        std::vector<std::string> environment;
     };
-    for (const Case& c : {Case{"no display", ""}, Case{"a desktop of 30 x 30", "30x30x24"}}) {
+    const Case cases[] = {
+        {"OpenGL 4.1", "", {"MESA_GL_VERSION_OVERRIDE=4.1"}},
+        {"no display", "", {"DISPLAY=", "WAYLAND_DISPLAY="}},
+        {"a desktop of 30 x 30", "30x30x24", {}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<PrivateDisplay> display;
-        if (!c.screen.empty())
+        std::vector<std::string> environment = c.environment;
+        if (!c.screen.empty()) {
             display = std::make_unique<PrivateDisplay>(c.screen);
-        Process p(kProgram, {}, kBuildDir, {"DISPLAY=" + (display ? display->name() : std::string()), "WAYLAND_DISPLAY="});
+            environment.push_back("DISPLAY=" + display->name());
+        }
+        Process p(kProgram, {}, kBuildDir, environment);
         EXPECT_EQ(p.wait(60.0), 1);
         EXPECT_EQ(p.stderrText(), "Failed to initialize OpenGL window.\n");
         EXPECT_EQ(p.stdoutText().find("Load Textures"), std::string::npos);
     }
-}
-
-// Through the dynamic loader /proc/self/exe is the loader, which would take the program's
-// arguments as its own: the program starts in place, without the huge-page heap.
-TEST(Startup, StartsThroughTheDynamicLoaderWithItsArguments)
-{
-    const std::string loader = "/lib64/ld-linux-x86-64.so.2";
-    if (access(loader.c_str(), X_OK) != 0)
-        GTEST_SKIP() << "no " << loader << " here";
-    Process p(loader, {kProgram, "fullscreen"}, kBuildDir);
-    ASSERT_TRUE(p.waitForOutput("Initialisation finished in ", 60.0)) << p.stdoutText() << p.stderrText();
-    const Geometry desktop = desktopOf(p.stdoutText());
-    const Geometry window = windowGeometry(p.pid());
-    EXPECT_EQ(window.width, desktop.width);
-    EXPECT_EQ(window.height, desktop.height);
-    pressEscapeIn(p.pid());
-    EXPECT_EQ(p.wait(30.0), 0);
-    const std::string head = kProgram + "\nfullscreen\nResolution: ";
-    EXPECT_EQ(p.stdoutText().compare(0, head.size(), head), 0) << p.stdoutText();
 }
 
 TEST(Startup, RunsWithItsHeapOnHugePagesWhereTheSystemHasThem)
