@@ -2,6 +2,7 @@
 #include "app/Manifest.h"
 #include "base/math/Camera.h"
 #include "base/Globals.h"
+#include "base/Rand.h"
 #include "gl/ShaderProgram.h"
 #include "gl/ShaderRegistry.h"
 #include "gl/TextureRegistry.h"
@@ -177,11 +178,11 @@ protected:
 
 TEST(BirdStart, RecordsDrawTheirRandomNumbersInTheDesignedOrderAndRanges)
 {
-    std::srand(77);
+    seedDemoRand(77);
     std::vector<int> draws;
     for (int i = 0; i < 10; ++i)
-        draws.push_back(std::rand() % 32768);
-    std::srand(77);
+        draws.push_back(demoRand());
+    seedDemoRand(77);
     const std::vector<BirdState> records = startRecords(2, 7.0f, 1.5f);
     auto r = [&](int i) { return float(draws[size_t(i)]) / 32767.0f; };
     EXPECT_FLOAT_EQ(records[0].timeCurrent, -7.0f + r(0) * 6.9f);
@@ -276,9 +277,9 @@ TEST_F(BirdTest, HoldingBFreezesTheBirdsButStillSendsTheStep)
 
 TEST_F(BirdTest, BirdsFlyTheirSplineFromStaggeredStarts)
 {
-    std::srand(1234);
+    seedDemoRand(1234);
     const std::vector<BirdState> start = startRecords(64, 5.0f, 0.0f);
-    std::srand(1234);
+    seedDemoRand(1234);
     auto bird = flock("Line", 64, 0, 5.0f, 25.6f);
 
     updateAndCount(*bird, 0.05f);

@@ -9,7 +9,6 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -62,11 +61,11 @@ TEST(BillBoard, StillBillBoardDrawsNoRandomNumber)
 {
     for (uint32_t frames : {0u, 1u}) {
         SCOPED_TRACE(frames);
-        std::srand(4242);
-        const int expected = std::rand();
-        std::srand(4242);
+        seedDemoRand(4242);
+        const int expected = demoRandRaw();
+        seedDemoRand(4242);
         auto still = makeFire(frames);
-        EXPECT_EQ(std::rand(), expected) << "the shared sequence is where it was";
+        EXPECT_EQ(demoRandRaw(), expected) << "the shared sequence is where it was";
         EXPECT_EQ(still->currentFrame, 0.0f);
     }
 }
@@ -74,15 +73,15 @@ TEST(BillBoard, StillBillBoardDrawsNoRandomNumber)
 TEST(BillBoard, AnimatedBillBoardStartsAtTheNextRandomNumberSpreadOverItsFrames)
 {
     for (unsigned seed = 1; seed <= 200; ++seed) {
-        std::srand(seed);
+        seedDemoRand(seed);
         const int r = demoRand();
-        const int after = std::rand();
-        std::srand(seed);
+        const int after = demoRandRaw();
+        seedDemoRand(seed);
         auto fire = makeFire(160);
         ASSERT_FLOAT_EQ(fire->currentFrame, float(r) / 32767.0f * 160.0f) << "seed " << seed;
         ASSERT_GE(fire->currentFrame, 0.0f);
         ASSERT_LE(fire->currentFrame, 160.0f);
-        ASSERT_EQ(std::rand(), after) << "exactly one draw, seed " << seed;
+        ASSERT_EQ(demoRandRaw(), after) << "exactly one draw, seed " << seed;
     }
 }
 

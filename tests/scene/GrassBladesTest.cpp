@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace {
 
 // A rows x columns grid of one colour.
@@ -30,10 +28,10 @@ const GroundRect kField{-80.0f, 80.0f, -80.0f, 80.0f};
 const GroundRect kCornerTile{-80.0f, -60.0f, -80.0f, -60.0f};
 const vec3 kRed(1.0f, 0.0f, 0.0f);
 
-// The n-th value of the sequence that srand(seed) starts, counting from 1.
+// The n-th value of the sequence that seedDemoRand(seed) starts, counting from 1.
 int nthDraw(unsigned seed, int n)
 {
-    std::srand(seed);
+    seedDemoRand(seed);
     int value = 0;
     for (int i = 0; i < n; ++i)
         value = demoRand();
@@ -155,7 +153,7 @@ TEST(GrassBlades, EveryBladeDrawsEightRandomNumbersWhateverMeshesItJoins)
     for (const vec3& d : densities)
         for (uint32_t count : {1u, 7u, 250u}) {
             SCOPED_TRACE(testing::Message() << "density " << d.r << "," << d.g << "," << d.b << " blades " << count);
-            std::srand(seed);
+            seedDemoRand(seed);
             generateBlades(kCornerTile, kField, count, BladeParameters{}, maps(d, {uniformGrid(kRed)}));
             const int next = demoRand();
             EXPECT_EQ(next, nthDraw(seed, int(8 * count) + 1));
@@ -165,9 +163,9 @@ TEST(GrassBlades, EveryBladeDrawsEightRandomNumbersWhateverMeshesItJoins)
 TEST(GrassBlades, TheFirstThreeDrawsPlaceTheBladeAndTheFourthIsItsRandomValue)
 {
     const unsigned seed = 99;
-    std::srand(seed);
+    seedDemoRand(seed);
     const BladeMeshes m = generateBlades(kCornerTile, kField, 1, BladeParameters{}, maps(vec3(1.0f)));
-    std::srand(seed);
+    seedDemoRand(seed);
     float r[8];
     for (float& value : r)
         value = demoRandUnit();
@@ -207,7 +205,7 @@ TEST(GrassBlades, DensityRedAndGreenChooseTheDetailMeshesAndBlueScalesTheirHeigh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "density " << c.density.r << "," << c.density.g << "," << c.density.b);
-        std::srand(7);
+        seedDemoRand(7);
         // Every blade is also in a title pattern, so mesh 0 keeps its full height.
         const BladeMeshes m =
             generateBlades(kCornerTile, kField, 50, BladeParameters{}, maps(c.density, {uniformGrid(kRed)}));
@@ -229,20 +227,20 @@ TEST(GrassBlades, AnyOfTheFiveTitlePatternsPutsABladeInTheIntroMesh)
         SCOPED_TRACE(pattern);
         std::vector<ColourGrid> patterns(5, uniformGrid(vec3(0.0f, 1.0f, 1.0f)));  // red 0: outside
         patterns[pattern] = uniformGrid(vec3(0.01f, 0.0f, 0.0f));
-        std::srand(3);
+        seedDemoRand(3);
         const BladeMeshes m = generateBlades(kCornerTile, kField, 20, BladeParameters{}, maps(vec3(0.0f), patterns));
         EXPECT_EQ(m[IntroMesh].bladeCount(), 20u);
         EXPECT_TRUE(m[HighMesh].empty());
         EXPECT_TRUE(m[LowMesh].empty());
     }
-    std::srand(3);
+    seedDemoRand(3);
     const BladeMeshes none = generateBlades(kCornerTile, kField, 20, BladeParameters{}, maps(vec3(1.0f)));
     EXPECT_TRUE(none[IntroMesh].empty());
 }
 
 TEST(GrassBlades, HeightsWidthsAndFeetStayInTheirRanges)
 {
-    std::srand(2024);
+    seedDemoRand(2024);
     const GroundRect tile{40.0f, 60.0f, -20.0f, 0.0f};
     const BladeMeshes m = generateBlades(tile, kField, 8000, BladeParameters{}, maps(vec3(1.0f), {uniformGrid(kRed)}));
     const BladeMesh& mesh = m[IntroMesh];

@@ -220,7 +220,7 @@ TEST_F(GrassTest, CornerTilesUvRunsOverTheWholeField)
 TEST_F(GrassTest, FieldOf50WideHasANarrowLastColumnAndUploadsTheBladesInTileOrder)
 {
     const unsigned seed = 4711;
-    std::srand(seed);
+    seedDemoRand(seed);
     const std::unique_ptr<Grass> grass = makeGrass({0.0f, 50.0f, 0.0f, 40.0f}, *fullMaps, false);
     const int afterConstruction = demoRand();
 
@@ -234,13 +234,13 @@ TEST_F(GrassTest, FieldOf50WideHasANarrowLastColumnAndUploadsTheBladesInTileOrde
     EXPECT_TRUE(narrow.introMeshEmpty);
 
     // 4 full tiles and 2 narrow ones, eight numbers per candidate, and nothing else drawn.
-    std::srand(seed);
+    seedDemoRand(seed);
     for (int i = 0; i < 8 * (4 * 8000 + 2 * 4000); ++i)
         demoRand();
     EXPECT_EQ(afterConstruction, demoRand());
 
     // The first tile's blades are the first ones generated, uploaded as generated.
-    std::srand(seed);
+    seedDemoRand(seed);
     const std::vector<ColourGrid> full{ColourGrid(2, std::vector<vec3>(2, vec3(1.0f)))};
     const BladeMeshes first = generateBlades({0, 20, 0, 20}, {0, 50, 0, 40}, 8000, BladeParameters{}, full);
     const VAO& uploaded = grass->patches[0]->meshes[HighMesh];

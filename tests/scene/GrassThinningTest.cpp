@@ -20,7 +20,7 @@ constexpr float kHighestRoot = 25.0f;
 
 BladeMeshes denseTile()
 {
-    std::srand(7);
+    seedDemoRand(7);
     const ColourGrid everywhere(2, std::vector<vec3>(2, vec3(1.0f)));
     return generateBlades(kTile, kTile, 8000, BladeParameters{}, {everywhere, everywhere});
 }
@@ -133,7 +133,7 @@ TEST(GrassThinning, ATilesBoxHoldsEveryRootTheHeightMapCanGiveItAndNoMore)
             map[r][c] = vec3(0.05f + 0.05f * float(c) + 0.01f * float((r * 7 + c * 3) % 5));
     map[8][4] = vec3(1.0f);  // world x -40..-30, z 0..10
     constexpr float kScale = 20.0f;
-    std::srand(11);
+    seedDemoRand(11);
     for (const FieldTile& t : fieldTiles(field)) {
         const BladeBox box = tileBladeBox(t.rect, field, map, kScale);
         float lowest = kScale, highest = 0.0f;

@@ -1,11 +1,11 @@
 #include "base/math/Camera.h"
+#include "base/Rand.h"
 #include "gl/Texture.h"
 #include "tests/scene/TestObjects.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <set>
 
@@ -105,7 +105,7 @@ TEST_F(SceneObjectTest, MatrixFramesAreRedrawnAfterTheirSwitchTimeWithinTheirRan
     EXPECT_EQ(object.nextMatrixSwitch, 0.0f);
     EXPECT_EQ(object.nextGlowSwitch, 5.0f);
 
-    std::srand(7);
+    seedDemoRand(7);
     std::set<int> frames, glows;
     for (int i = 0; i < 2000; ++i) {
         object.nextMatrixSwitch = -1.0f;
