@@ -4,6 +4,7 @@
 #include "base/Globals.h"
 #include "base/KeyInput.h"
 #include "base/Rand.h"
+#include "base/StateArchive.h"
 #include "gl/MatrixTextures.h"
 #include "gl/ShaderProgram.h"
 #include "gl/ShaderRegistry.h"
@@ -201,13 +202,13 @@ void Bird::update(float dt)
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, feedbacks[writeIndex]);
     enableAttributes(kUpdateAttributes);
 
+    // Every step captures one record per bird, so the records are drawn by the flock's count:
+    // the same as drawing what the last step captured, and also right when the records were put
+    // back from a snapshot, whose capture count GL cannot set.
     glBeginTransformFeedback(GL_POINTS);
-    if (firstPass) {
-        glDrawArrays(GL_POINTS, 0, count);
-        firstPass = false;
-    } else {
-        glDrawTransformFeedback(GL_POINTS, feedbacks[readIndex]);
-    }
+    glDrawArrays(GL_POINTS, 0, count);
+    firstPass = false;
+    ++steps;
     glEndTransformFeedback();
 
     disableAttributes(kUpdateAttributes);
@@ -247,7 +248,9 @@ void Bird::draw(const Camera* camera, bool inMatrixMode, bool reflectionMode, bo
 
     glBindBuffer(GL_ARRAY_BUFFER, buffers[readIndex]);
     enableAttributes(kDrawAttributes);
-    glDrawTransformFeedback(GL_POINTS, feedbacks[readIndex]);
+    // Nothing has been captured before the first step.
+    if (!firstPass)
+        glDrawArrays(GL_POINTS, 0, count);
     drawCounts.birds += static_cast<uint64_t>(count);
     disableAttributes(kDrawAttributes);
     glEnable(GL_CULL_FACE);
@@ -270,4 +273,11 @@ std::vector<vec4> Bird::readPositions() const
     for (const BirdState& b : records)
         positions.push_back(b.position);
     return positions;
+}
+
+void Bird::keepState(StateArchive& archive)
+{
+    SceneObject::keepState(archive);
+    archive.io(firstPass, hullMode, hullWeight, birdModeChangedAt, readIndex, writeIndex, fireFrames, birdMode,
+               updatedBirdMode, steps);
 }

@@ -34,6 +34,11 @@ public:
 
     // The position of every bird, read back from the current records.
     std::vector<vec4> readPositions() const;
+    // The fields the simulation carries from step to step; the records themselves stay in the
+    // buffer `recordBuffer()` names, which a snapshot copies.
+    void keepState(StateArchive& archive) override;
+    // The GL buffer with the current records, count * sizeof(BirdState) bytes.
+    uint32_t recordBuffer() const { return buffers[readIndex]; }
 
     bool firstPass = true;
     bool hullMode;
@@ -54,6 +59,8 @@ public:
     float windingFactor;
     uint32_t birdMode;
     int32_t count;
+    // Steps run so far: the records change only with a step.
+    uint64_t steps = 0;
     // Set by the bloom while it draws the burning flocks into its bright image: only the flames'
     // hot hearts and a faint body glow, so that the glow does not merge a flock into one mass.
     bool glowPass = false;

@@ -1,5 +1,6 @@
 #include "anim/Spline.h"
 
+#include "base/StateArchive.h"
 #include "gl/ModelRegistry.h"
 #include "gl/ShaderRegistry.h"
 #include "gl/TextureRegistry.h"
@@ -67,7 +68,8 @@ SplinePoint operator*(float s, const SplinePoint& p)
 Spline::Spline(const std::string& splineName, const std::string& splineType, ShaderProgram* program,
                bool withTexture, float ambient, float diffuse, float specular, float hardness)
     : SceneObject(splineName, splineType, program, new BoundingBox(), ambient, diffuse, specular, hardness, nullptr,
-                  true, true)
+                  true, true),
+      movedByScript(name.rfind(objectNames::kFireSpline, 0) == 0)
 {
     readSplineFile(name + ".spl");
     curve.fill(SplinePoint{});
@@ -102,6 +104,7 @@ void Spline::addControlPoint(const SplinePoint& point, int32_t count)
     auto marker = makeMarker(name + kControlPointSuffix + std::to_string(k), objectNames::kControlPointType, point, 1.0f);
     marker->addTexture(textureRegistry.get(kSelectedMarkerTexture));
     marker->visible = showControlPoints;
+    marker->placementKept = movedByScript;
     objectRegistry.add(marker.release(), true);
 
     multiplicities.push_back(count);
@@ -214,4 +217,11 @@ void Spline::setEditHelpersVisible(bool shown)
         marker->active = shown;
     }
     computeCurve(false);
+}
+
+void Spline::keepState(StateArchive& archive)
+{
+    SceneObject::keepState(archive);
+    if (movedByScript)
+        archive.io(controlPoints);
 }

@@ -51,6 +51,10 @@ public:
 
     // The marker steps of the update; the editor's keys are handled in the hooks below.
     void update(float dt) override;
+    // The control points where the script moves them (movedByScript); every other spline is a
+    // person's to edit and keeps its points when the film goes back. A restore leaves the
+    // curve to be recomputed from the points by the caller.
+    void keepState(StateArchive& archive) override;
     // A spline has no geometry of its own; its markers are drawn as ordinary objects.
     void draw(const Camera* camera, bool matrixMode, bool reflectionMode, bool shadowMode) override;
 
@@ -97,6 +101,8 @@ public:
     bool showCurvePoints = false;
     bool hasTexture = false;
     SceneObject* selectedObject = nullptr;
+    // One of the burning flocks' splines, which the script turns with the statue.
+    bool movedByScript = false;
 
 private:
     // The edit-speed keys run first in every update, the editor itself only while both kinds of

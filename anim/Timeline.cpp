@@ -5,6 +5,7 @@
 #include "audio/Soundtrack.h"
 #include "base/Globals.h"
 #include "base/KeyInput.h"
+#include "base/StateArchive.h"
 #include "gl/ShaderRegistry.h"
 #include "scene/BillBoard.h"
 #include "scene/Light.h"
@@ -292,7 +293,7 @@ void ObjectRegistry::rotateFireGroup(float angle)
     statue->dirty = true;
     for (int i = 0; i < 3; ++i) {
         const std::string index = std::to_string(i);
-        if (auto* spline = dynamic_cast<Spline*>(getObject("Spline_Bird_BirdsGotFire" + index))) {
+        if (auto* spline = dynamic_cast<Spline*>(getObject(objectNames::kFireSpline + index))) {
             for (int k = 0; k < 2; ++k)
                 if (SceneObject* marker = getObject(spline->name + Spline::kControlPointSuffix + std::to_string(k))) {
                     marker->position = turnAbout(marker->position, statue->position, angle);
@@ -360,4 +361,9 @@ void ObjectRegistry::selectSpline(float dt)
         first->setEditHelpersVisible(!(first->showControlPoints && first->showCurvePoints));
         activeSplineName = splineEditMode ? first->name : std::string();
     }
+}
+
+void ObjectRegistry::keepTimeline(StateArchive& archive)
+{
+    archive.io(totalTime, timeScale, factor, currentEpisode, previousEpisode, sunColor, sunIntensity);
 }

@@ -1,6 +1,7 @@
 #include "app/FixedStepClock.h"
 
 #include "base/SceneClock.h"
+#include "base/StateArchive.h"
 #include "scene/ObjectRegistry.h"
 #include "scene/SceneObject.h"
 
@@ -32,4 +33,9 @@ float stepDemoClockTo(double seconds)
     glfwSetTime(seconds);
     holdSceneTime(seconds);
     return dt;
+}
+
+void keepDemoClock(StateArchive& archive)
+{
+    archive.io(clockBase, lastSeconds, lastFilmTime);
 }

@@ -1,5 +1,7 @@
 #include "base/Globals.h"
 
+#include "base/StateArchive.h"
+
 uint32_t screenWidth = 0;
 uint32_t screenHeight = 0;
 float waterHeight = 1.0f;
@@ -13,3 +15,8 @@ bool cameraFollowsTimeline = true;
 float sunsetValue = 0.0f;
 
 DrawCounts drawCounts;
+
+void keepScriptSwitches(StateArchive& archive)
+{
+    archive.io(matrixMode, grassPatternMode, grassPatternIndex, grassHeightFactor, roomMode);
+}

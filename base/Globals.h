@@ -23,6 +23,11 @@ extern bool cameraFollowsTimeline;
 // Moved by keys while the camera does not follow the timeline: 0 is noon, 1 a red sunset.
 extern float sunsetValue;
 
+class StateArchive;
+// The switches above that the script sets, for a snapshot of the film (StateArchive); the ones
+// a person sets with keys stay as they are.
+void keepScriptSwitches(StateArchive& archive);
+
 // What a frame's draws sent to the GPU's later stages: blade patches to the tessellation
 // stages, birds to the geometry stage. Each frame starts it at zero; the benchmark reads it.
 struct DrawCounts {

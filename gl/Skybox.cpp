@@ -4,6 +4,7 @@
 #include "base/Globals.h"
 #include "base/Rand.h"
 #include "base/SceneClock.h"
+#include "base/StateArchive.h"
 #include "gl/GLContext.h"
 #include "gl/MatrixTextures.h"
 #include "gl/ShaderProgram.h"
@@ -132,4 +133,9 @@ void Skybox::draw(const Camera& camera)
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glUseProgram(0);
+}
+
+void Skybox::keepState(StateArchive& archive)
+{
+    archive.io(modelMatrix, matrixTextureIndex, matrixGlowIndex, nextMatrixSwitch, nextGlowSwitch);
 }

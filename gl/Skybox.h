@@ -10,6 +10,7 @@
 
 class Camera;
 class ShaderProgram;
+class StateArchive;
 
 class Skybox {
 public:
@@ -22,6 +23,8 @@ public:
     // Follows the eye height and redraws the matrix-look frames now and then.
     void update(const Camera& camera);
     void draw(const Camera& camera);
+    // The placement and the matrix-look frames, for a snapshot of the film (StateArchive).
+    void keepState(StateArchive& archive);
 
     mat4 modelMatrix{1.0f};
     VAO vao;

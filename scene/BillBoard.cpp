@@ -3,6 +3,7 @@
 #include "base/math/Camera.h"
 #include "base/Globals.h"
 #include "base/Rand.h"
+#include "base/StateArchive.h"
 #include "gl/Model.h"
 #include "gl/ModelRegistry.h"
 #include "gl/ShaderProgram.h"
@@ -83,4 +84,10 @@ void BillBoard::draw(const Camera* camera, bool, bool, bool)
         glBindVertexArray(0);
 
     glDisable(GL_BLEND);
+}
+
+void BillBoard::keepState(StateArchive& archive)
+{
+    SceneObject::keepState(archive);
+    archive.io(color, currentFrame);
 }

@@ -25,6 +25,7 @@ public:
     // Binds the current frame's texture (texture 0 when still) on its unit; no sampler uniform,
     // since every billboard texture sits on unit 0, the sampler's default.
     void bindFrameTexture();
+    void keepState(StateArchive& archive) override;
 
     vec4 color;
     uint32_t frameCount;

@@ -5,6 +5,7 @@
 #include "base/KeyInput.h"
 #include "base/Rand.h"
 #include "base/SceneClock.h"
+#include "base/StateArchive.h"
 #include "base/TimingLine.h"
 #include "gl/MatrixTextures.h"
 #include "gl/ShaderProgram.h"
@@ -192,4 +193,10 @@ void Grass::drawBlades(const Camera& camera, bool inMatrixMode, bool reflectionM
 
     glUseProgram(0);
     glEnable(GL_CULL_FACE);
+}
+
+void Grass::keepState(StateArchive& archive)
+{
+    SceneObject::keepState(archive);
+    archive.io(groundMatrixIndex, groundGlowIndex, groundMatrixTimer, groundGlowTimer);
 }

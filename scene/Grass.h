@@ -32,6 +32,7 @@ public:
     // for the title cards); returns with program 0.
     // While 3 (the terrain) or 4 (the blades) is held, that half prints its timing line.
     void draw(const Camera* camera, bool matrixMode, bool reflectionMode, bool shadowMode) override;
+    void keepState(StateArchive& archive) override;
 
     // The two halves of draw, also timed one by one by the benchmark. drawGround expects
     // "GroundShader" current; drawBlades makes "GrassShader" current and ends with program 0.

@@ -5,6 +5,7 @@
 
 class Camera;
 class GBuffer;
+class StateArchive;
 class ShaderProgram;
 class Texture;
 
@@ -22,6 +23,8 @@ public:
     // The caller has made the light's program current and set the additive pass state.
     // shadowCamera is the one the shadow map was drawn from; null while no map has been drawn.
     virtual void draw(const Camera* camera, GBuffer* gBuffer, const Camera* shadowCamera) = 0;
+    // What the script and the birds change from frame to frame, for a snapshot (StateArchive).
+    virtual void keepState(StateArchive& archive);
 
     ShaderProgram* shader;
     vec3 color;

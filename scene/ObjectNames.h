@@ -22,6 +22,10 @@ inline constexpr const char* kDawnFlock = "BirdParticle_BirdsOutOfLake";
 inline constexpr const char* kMatrixFlock = "BirdParticle_WhatIsTheMatrix";
 inline constexpr const char* kReloadedFlock = "BirdParticle_MatrixReloaded";
 
+// The splines of the burning flocks, whose first points the script turns with the statue; prefix:
+// 0 to 2.
+inline constexpr const char* kFireSpline = "Spline_Bird_BirdsGotFire";
+
 inline constexpr const char* kFlockType = "BirdParticle";
 inline constexpr const char* kBillBoardType = "BillBoard";
 inline constexpr const char* kSplineType = "Spline";

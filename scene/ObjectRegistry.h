@@ -21,6 +21,7 @@ class Light;
 class Model;
 class SceneObject;
 class ShaderProgram;
+class StateArchive;
 
 class ObjectRegistry {
 public:
@@ -50,6 +51,9 @@ public:
     // The editor's choice of the active spline with P and X (the next one) or P and Y (edit mode
     // and spline 0), at most once per 0.3 s; the first call hides every spline's markers.
     void selectSpline(float dt);
+    // The timeline's clock, episode and sun, for a snapshot of the film (StateArchive). The
+    // previous episode is kept with them: it decides whether the next frame begins an episode.
+    void keepTimeline(StateArchive& archive);
 
     std::vector<std::unique_ptr<SceneObject>> objects;
     std::map<std::string, SceneObject*> byName;

@@ -2,6 +2,7 @@
 
 #include "base/math/Camera.h"
 #include "base/Globals.h"
+#include "base/StateArchive.h"
 #include "gl/GBuffer.h"
 #include "gl/ModelRegistry.h"
 #include "gl/ShaderProgram.h"
@@ -43,4 +44,10 @@ void PointLight::draw(const Camera* camera, GBuffer* gBuffer, const Camera*)
     shader->setUniform("screenHeight", screenHeight);
     volume.draw(camera, false, false, false);
     gBuffer->unbindTextures();
+}
+
+void PointLight::keepState(StateArchive& archive)
+{
+    Light::keepState(archive);
+    volume.keepState(archive);
 }

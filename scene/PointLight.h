@@ -13,6 +13,7 @@ public:
     void update(float dt) override;
     // The caller has bound the sphere's vertex array and set front-face culling.
     void draw(const Camera* camera, GBuffer* gBuffer, const Camera* shadowCamera) override;
+    void keepState(StateArchive& archive) override;
 
     SceneObject volume;
 };

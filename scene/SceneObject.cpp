@@ -2,6 +2,7 @@
 
 #include "base/math/Camera.h"
 #include "base/Rand.h"
+#include "base/StateArchive.h"
 #include "base/SceneClock.h"
 #include "gl/MatrixTextures.h"
 #include "gl/Model.h"
@@ -117,4 +118,12 @@ void SceneObject::draw(const Camera* camera, bool matrixMode, bool, bool shadowM
         glDrawArrays(GL_TRIANGLES, 0, model->vao.vertexCount);
     if (!vertexArrayBound)
         glBindVertexArray(0);
+}
+
+void SceneObject::keepState(StateArchive& archive)
+{
+    archive.io(visible, active, inFrustum, matrixTextureIndex, matrixGlowIndex, nextMatrixSwitch, nextGlowSwitch);
+    archive.io(textureEnabled);
+    if (placementKept)
+        archive.io(dirty, position, rotation, scale, modelMatrix);
 }

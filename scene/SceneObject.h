@@ -11,6 +11,7 @@
 
 class BoundingObject;
 class Camera;
+class StateArchive;
 class Model;
 class ShaderProgram;
 class Texture;
@@ -31,6 +32,10 @@ public:
     void updateModelMatrix();
     virtual void cull(const Camera& camera);
     virtual void draw(const Camera* camera, bool matrixMode, bool reflectionMode, bool shadowMode);
+    // The fields the film's updates change, for a snapshot of its moment (StateArchive). Where
+    // `placementKept` is false (markers of splines only a person edits) the placement is left
+    // as it is, so that going back in the film does not undo the edits.
+    virtual void keepState(StateArchive& archive);
 
     void addTexture(Texture* texture);
     // The material's four coefficients, and "isSelected" where the program has it, on `shader`.
@@ -63,6 +68,7 @@ public:
     std::vector<bool> textureEnabled;
     Model* model;
     bool isSelected = false;
+    bool placementKept = true;
     bool textureUniforms;
     bool matrixUniforms = true;
     bool materialUniforms;

@@ -2,6 +2,7 @@
 
 #include "base/Globals.h"
 #include "base/KeyInput.h"
+#include "base/StateArchive.h"
 
 #include <GLFW/glfw3.h>
 #include <cmath>
@@ -83,4 +84,11 @@ void Camera::turn(float amount)
         pitch = -1.07f;
         yaw = -3.1415927f;
     }
+}
+
+void Camera::keepState(StateArchive& archive)
+{
+    archive.io(yaw, pitch, dirty, changed, view, inverseView, projection, inverseProjection, viewProjection,
+               inverseViewProjection, target, eye, direction, near, far);
+    archive.io(nearHalfHeight, nearHalfWidth, farHalfHeight, farHalfWidth, mode, keepHeight, planes);
 }

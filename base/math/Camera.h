@@ -3,6 +3,8 @@
 // frustum planes up to date. The scene owns three (main, mirror, sun); the picture room a fourth.
 #include "base/math/Math.h"
 
+class StateArchive;
+
 struct FrustumPlane {
     float d = 0.0f;
     vec3 normal{0.0f};
@@ -23,6 +25,8 @@ public:
 
     // The right and up axes that update() derives from yaw and direction.
     vec3 right() const;
+    // Every field but the reference, for a snapshot of the film (StateArchive).
+    void keepState(StateArchive& archive);
 
     float yaw = -2.3561945f;
     float pitch = 0.0f;

@@ -1,0 +1,46 @@
+#pragma once
+// A moment of the film, taken between two frames: everything the film carries from one frame
+// to the next (the clock and the script, every object's changing fields, the flocks' records on
+// the GPU, the cameras, the lights, the sky, the picture room's camera, the position in the
+// random sequence). Restored and stepped on, the film draws the same frames, byte for byte, as
+// one run that never stopped there. What a person chose with the keys stays as it is.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FrameComposition;
+
+class FilmSnapshot {
+public:
+    // The film as `composition` holds it after frame `frame` (the next frame stepped is frame + 1).
+    // A flock whose records have not changed since `previous` was taken shares its copy of them.
+    static FilmSnapshot take(const FrameComposition& composition, long frame, const FilmSnapshot* previous = nullptr);
+    // Puts the film back where it stood; false (and nothing changed) when the snapshot does not
+    // fit this scene.
+    bool restore(FrameComposition& composition) const;
+
+    long frame = 0;
+    // Memory held: the state records, and the flocks' records this snapshot copied (not those it
+    // shares with the one before it).
+    size_t bytes() const;
+
+    // A copy of one flock's records in a GL buffer of its own.
+    struct FlockRecords;
+
+private:
+    std::vector<uint8_t> record;
+    struct ObjectState {
+        std::string name;
+        std::vector<uint8_t> record;
+    };
+    std::vector<ObjectState> objects;
+    struct Flock {
+        std::string name;
+        uint64_t steps = 0;
+        std::shared_ptr<const FlockRecords> records;
+        bool copiedHere = false;
+    };
+    std::vector<Flock> flocks;
+};
