@@ -51,6 +51,14 @@ public:
     virtual void playVoice(int voice, int buffer, bool paused) = 0;
     // Pausing holds a playing voice; resuming continues it. A finished voice stays finished.
     virtual void setVoicePaused(int voice, bool paused) = 0;
+    // Moves the voice to seconds (0 up to its buffer's length) into its buffer, to the sample,
+    // keeping its state: a playing voice plays on from there, a paused or not yet started one
+    // starts there when resumed, and a finished one becomes not yet started, so resuming plays
+    // it again from there.
+    virtual void setVoicePosition(int voice, double seconds) = 0;
+    // Seconds into the buffer the voice is at: where it was moved to while not yet started, the
+    // buffer's length once finished.
+    virtual double voicePosition(int voice) = 0;
     virtual void setVoiceGain(int voice, float gain) = 0;
 
     virtual void update() = 0;

@@ -32,12 +32,29 @@ AudioResult AudioChannel::setMute(bool mute)
     return AudioResult::Ok;
 }
 
+AudioResult AudioChannel::setPosition(double seconds)
+{
+    // Written so that NaN fails too.
+    if (!sound || !(seconds >= 0.0 && seconds < sound->pcm.seconds()))
+        return AudioResult::InvalidParameter;
+    position = seconds;
+    if (backend)
+        backend->setVoicePosition(voice, seconds);
+    return AudioResult::Ok;
+}
+
+double AudioChannel::getPosition() const
+{
+    return backend ? backend->voicePosition(voice) : position;
+}
+
 void AudioChannel::start(const AudioSound* soundToPlay, bool startPaused)
 {
     sound = soundToPlay;
     paused = startPaused;
     muted = false;
     volume = 1.0f;
+    position = 0.0;
     if (backend) {
         applyGain();
         backend->playVoice(voice, sound->buffer, paused);

@@ -12,4 +12,5 @@ struct AudioPcm {
 
     // Sample frames (one sample per channel).
     size_t frames() const { return channels > 0 ? samples.size() / size_t(channels) : 0; }
+    double seconds() const { return sampleRate > 0 ? double(frames()) / sampleRate : 0.0; }
 };

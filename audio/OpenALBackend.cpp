@@ -3,6 +3,7 @@
 #include <AL/al.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -21,6 +22,38 @@ std::vector<std::string> listedDevices()
     if (alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT"))
         return splitDeviceList(alcGetString(nullptr, ALC_ALL_DEVICES_SPECIFIER));
     return splitDeviceList(alcGetString(nullptr, ALC_DEVICE_SPECIFIER));
+}
+
+ALint sourceState(ALuint source)
+{
+    ALint state = AL_STOPPED;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    return state;
+}
+
+// The rate and the length in sample frames of the buffer on a source; zeros without one.
+struct BufferShape {
+    ALint rate = 0;
+    ALint frames = 0;
+};
+
+BufferShape bufferOn(ALuint source)
+{
+    ALint buffer = 0;
+    alGetSourcei(source, AL_BUFFER, &buffer);
+    BufferShape shape;
+    if (buffer == 0)
+        return shape;
+    ALint size = 0;
+    ALint channels = 0;
+    ALint bits = 0;
+    alGetBufferi(ALuint(buffer), AL_FREQUENCY, &shape.rate);
+    alGetBufferi(ALuint(buffer), AL_SIZE, &size);
+    alGetBufferi(ALuint(buffer), AL_CHANNELS, &channels);
+    alGetBufferi(ALuint(buffer), AL_BITS, &bits);
+    if (shape.rate > 0 && channels > 0 && bits >= 8)
+        shape.frames = size / (channels * (bits / 8));
+    return shape;
 }
 
 } // namespace
@@ -150,6 +183,7 @@ AudioResult OpenALBackend::createVoice(int& voice)
     alSource3f(name, AL_POSITION, 0.0f, 0.0f, 0.0f);
     alSourcei(name, AL_LOOPING, AL_FALSE);
     sources.push_back(name);
+    startPositions.push_back(0.0);
     voice = int(sources.size()) - 1;
     return AudioResult::Ok;
 }
@@ -159,6 +193,7 @@ void OpenALBackend::playVoice(int voice, int buffer, bool paused)
     const ALuint source = sources.at(size_t(voice));
     alSourceStop(source);
     alSourcei(source, AL_BUFFER, ALint(buffers.at(size_t(buffer))));
+    startPositions.at(size_t(voice)) = 0.0;
     // A paused start stays in the initial state until resumed.
     if (!paused)
         alSourcePlay(source);
@@ -167,12 +202,48 @@ void OpenALBackend::playVoice(int voice, int buffer, bool paused)
 void OpenALBackend::setVoicePaused(int voice, bool paused)
 {
     const ALuint source = sources.at(size_t(voice));
-    ALint state = AL_STOPPED;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    const ALint state = sourceState(source);
     if (paused && state == AL_PLAYING)
         alSourcePause(source);
     else if (!paused && (state == AL_PAUSED || state == AL_INITIAL))
         alSourcePlay(source);
+}
+
+void OpenALBackend::setVoicePosition(int voice, double seconds)
+{
+    const ALuint source = sources.at(size_t(voice));
+    const BufferShape shape = bufferOn(source);
+    if (shape.frames == 0)
+        return;
+    const ALint sample = ALint(std::clamp<long long>(std::llround(seconds * shape.rate), 0, shape.frames - 1));
+    // A finished source would take the offset on its next play, but setVoicePaused does not
+    // play a finished voice again; rewound, it waits as one not yet started. A stop would do the
+    // same to a paused source and lose its place, so only the finished one is rewound.
+    if (sourceState(source) == AL_STOPPED)
+        alSourceRewind(source);
+    // Applied at once to a playing or paused source, at the next play to one not yet started.
+    alSourcei(source, AL_SAMPLE_OFFSET, sample);
+    startPositions.at(size_t(voice)) = double(sample) / shape.rate;
+}
+
+double OpenALBackend::voicePosition(int voice)
+{
+    const ALuint source = sources.at(size_t(voice));
+    const BufferShape shape = bufferOn(source);
+    if (shape.rate == 0)
+        return 0.0;
+    switch (sourceState(source)) {
+    case AL_PLAYING:
+    case AL_PAUSED: {
+        ALint sample = 0;
+        alGetSourcei(source, AL_SAMPLE_OFFSET, &sample);
+        return double(sample) / shape.rate;
+    }
+    case AL_INITIAL:
+        return startPositions.at(size_t(voice));
+    default:
+        return double(shape.frames) / shape.rate;
+    }
 }
 
 void OpenALBackend::setVoiceGain(int voice, float gain)
@@ -190,6 +261,7 @@ void OpenALBackend::close()
     if (!sources.empty()) {
         alDeleteSources(ALsizei(sources.size()), sources.data());
         sources.clear();
+        startPositions.clear();
     }
     if (!buffers.empty()) {
         alDeleteBuffers(ALsizei(buffers.size()), buffers.data());

@@ -24,6 +24,8 @@ public:
     AudioResult createVoice(int& voice) override;
     void playVoice(int voice, int buffer, bool paused) override;
     void setVoicePaused(int voice, bool paused) override;
+    void setVoicePosition(int voice, double seconds) override;
+    double voicePosition(int voice) override;
     void setVoiceGain(int voice, float gain) override;
     void update() override;
 
@@ -44,4 +46,7 @@ private:
     ALCcontext* context = nullptr;
     std::vector<unsigned int> buffers;
     std::vector<unsigned int> sources;
+    // By voice: where a source not yet started will start. OpenAL keeps such an offset for the
+    // next play but reads it back as 0.
+    std::vector<double> startPositions;
 };

@@ -23,6 +23,8 @@ public:
     }
     void playVoice(int, int, bool) override {}
     void setVoicePaused(int, bool) override {}
+    void setVoicePosition(int, double) override {}
+    double voicePosition(int) override { return 0.0; }
     void setVoiceGain(int, float) override {}
     void update() override {}
 };

@@ -125,3 +125,48 @@ void Soundtrack::play()
     check(result);
     system->update();
 }
+
+void Soundtrack::follow(double filmSeconds, bool playing)
+{
+    const auto found = sounds.find(soundtrackType);
+    if (found == sounds.end())
+        return;
+    const double musicSeconds = filmSeconds - soundtrackCueSeconds;
+    const bool inside = musicSeconds >= 0.0 && musicSeconds < length();
+    if (!channel) {
+        // Outside the music there is nothing to sound, and at the cue the timeline starts it.
+        if (!inside)
+            return;
+        // Started paused, so nothing sounds before the channel is in place.
+        check(system->playSound(audioChannelReuse, found->second, true, &channel));
+        channel->setVolume(volume);
+        channel->setMute(muted);
+    }
+    if (!inside) {
+        channel->setPaused(true);
+        // Where the timeline's play would start it; after the end the place does not matter.
+        if (musicSeconds < 0.0)
+            check(channel->setPosition(0.0));
+    } else if (playing) {
+        check(channel->setPosition(musicSeconds));
+        channel->setPaused(false);
+    } else {
+        // Paused first: moved while playing, it could sound a moment at the new place.
+        channel->setPaused(true);
+        check(channel->setPosition(musicSeconds));
+    }
+    system->update();
+}
+
+void Soundtrack::setMute(bool mute)
+{
+    muted = mute;
+    if (channel)
+        channel->setMute(muted);
+}
+
+double Soundtrack::length() const
+{
+    const auto found = sounds.find(soundtrackType);
+    return found == sounds.end() ? 0.0 : found->second->pcm.seconds();
+}

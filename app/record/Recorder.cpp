@@ -6,6 +6,7 @@
 #include "app/record/RecordOptions.h"
 #include "app/record/ResourceProbe.h"
 #include "app/record/VideoEncoder.h"
+#include "audio/Soundtrack.h"
 #include "base/GLCheck.h"
 #include "base/ImageWriter.h"
 #include "gl/GBuffer.h"
@@ -31,8 +32,6 @@
 namespace {
 
 const char* const kMusicPath = "resources/sounds/Soundtrack.mp3";
-// Demo time at which the timeline starts the music.
-constexpr double kMusicStart = 12.0;
 
 // The window's picture, bottom row first.
 std::vector<uint8_t> readWindow(int width, int height)
@@ -141,9 +140,10 @@ int runRecorder(int argc, char** argv)
     const bool video = stills.empty() && !options.pngFrames;
     if (video) {
         const double length = static_cast<double>(last - first) / options.fps;
-        const bool music = options.music && options.to > kMusicStart;
+        const bool music = options.music && options.to > soundtrackCueSeconds;
+        const double musicStart = soundtrackCueSeconds - static_cast<double>(first) / options.fps;
         if (!encoder.start(options.output, options.width, options.height, options.fps, length,
-                           music ? kMusicPath : "", kMusicStart - static_cast<double>(first) / options.fps, error)) {
+                           music ? kMusicPath : "", musicStart, error)) {
             std::cerr << "quillmere-record: " << error << std::endl;
             glfwTerminate();
             return 1;

@@ -28,6 +28,17 @@ protected:
         return system;
     }
 
+    // Initialises the system and starts the tone paused on a new channel; null on a failure.
+    AudioChannel* startTonePaused(AudioSystem& system)
+    {
+        AudioSound* sound = nullptr;
+        AudioChannel* channel = nullptr;
+        EXPECT_EQ(system.init(100, audioInitNormal, nullptr), AudioResult::Ok);
+        EXPECT_EQ(system.createSound(tonePath.c_str(), audioModeLoopOff, nullptr, &sound), AudioResult::Ok);
+        EXPECT_EQ(system.playSound(audioChannelFree, sound, true, &channel), AudioResult::Ok);
+        return channel;
+    }
+
     TempDir dir;
     std::string tonePath;
 };
@@ -165,11 +176,8 @@ TEST_F(AudioSystemTest, ChannelGainIsTheVolumeOrZeroWhileMuted)
 {
     std::shared_ptr<Log> log;
     std::unique_ptr<AudioSystem> system = makeSystem(&log);
-    ASSERT_EQ(system->init(100, audioInitNormal, nullptr), AudioResult::Ok);
-    AudioSound* sound = nullptr;
-    ASSERT_EQ(system->createSound(tonePath.c_str(), audioModeLoopOff, nullptr, &sound), AudioResult::Ok);
-    AudioChannel* channel = nullptr;
-    ASSERT_EQ(system->playSound(audioChannelFree, sound, true, &channel), AudioResult::Ok);
+    AudioChannel* channel = startTonePaused(*system);
+    ASSERT_NE(channel, nullptr);
     log->clear();
 
     EXPECT_EQ(channel->setVolume(0.25f), AudioResult::Ok);
@@ -215,4 +223,35 @@ TEST_F(AudioSystemTest, PlaySoundReusesThePassedChannelOrTakesAFreeOne)
                          "playVoice 0 buffer 0 paused 0", "setVoiceGain 0 0.5", "setVoiceGain 0 1",
                          "playVoice 0 buffer 0 paused 1", "createVoice", "setVoiceGain 1 1",
                          "playVoice 1 buffer 0 paused 0"}));
+}
+
+TEST_F(AudioSystemTest, ChannelPositionIsInsideTheSoundAndReadFromTheVoice)
+{
+    std::shared_ptr<Log> log;
+    std::unique_ptr<AudioSystem> system = makeSystem(&log);
+    AudioChannel* channel = startTonePaused(*system);
+    ASSERT_NE(channel, nullptr);
+    // The tone lasts 0.25 s.
+    const struct {
+        double seconds;
+        Log sent; // empty when refused
+    } cases[] = {
+        {0.125, {"setVoicePosition 0 0.125"}},
+        {0.0, {"setVoicePosition 0 0"}},
+        {0.2499, {"setVoicePosition 0 0.2499"}},
+        {0.25, {}},
+        {-0.001, {}},
+        {std::nan(""), {}},
+        {INFINITY, {}},
+    };
+    for (const auto& c : cases) {
+        log->clear();
+        EXPECT_EQ(channel->setPosition(c.seconds),
+                  c.sent.empty() ? AudioResult::InvalidParameter : AudioResult::Ok)
+            << c.seconds;
+        EXPECT_EQ(*log, c.sent) << c.seconds;
+    }
+    log->clear();
+    EXPECT_EQ(channel->getPosition(), 0.2499);
+    EXPECT_EQ(*log, Log{"voicePosition 0"});
 }

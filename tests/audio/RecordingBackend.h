@@ -4,6 +4,7 @@
 #include "audio/AudioBackend.h"
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -21,6 +22,8 @@ public:
     AudioResult bufferResult = AudioResult::Ok;
     AudioResult voiceResult = AudioResult::Ok;
     std::shared_ptr<Log> log = std::make_shared<Log>();
+    // By voice: the last position set, which voicePosition answers.
+    std::map<int, double> positions;
 
     unsigned int version() const override
     {
@@ -74,6 +77,16 @@ public:
         record("playVoice", voice, "buffer", buffer, "paused", paused);
     }
     void setVoicePaused(int voice, bool paused) override { record("setVoicePaused", voice, paused); }
+    void setVoicePosition(int voice, double seconds) override
+    {
+        record("setVoicePosition", voice, seconds);
+        positions[voice] = seconds;
+    }
+    double voicePosition(int voice) override
+    {
+        record("voicePosition", voice);
+        return positions[voice];
+    }
     void setVoiceGain(int voice, float gain) override { record("setVoiceGain", voice, gain); }
     void update() override { log->push_back("update"); }
 

@@ -135,6 +135,64 @@ int playIntoWaveWriter()
     return 0;
 }
 
+// After follow(filmSeconds, true), the music plays on from filmSeconds - the cue: a while later
+// it is past that place, and not further than the time gone by (and a mixing period) allows.
+bool playsOnFrom(Soundtrack& track, double filmSeconds, std::string& why)
+{
+    const auto started = std::chrono::steady_clock::now();
+    track.follow(filmSeconds, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double at = track.channel ? track.channel->getPosition() : -1.0;
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double from = filmSeconds - soundtrackCueSeconds;
+    why = "from " + std::to_string(from) + " s it was at " + std::to_string(at) + " s after " +
+          std::to_string(elapsed) + " s";
+    return at > from && at <= from + elapsed + 0.15;
+}
+
+// The music follows a film that is paused, moved and looped, on the wave writer, which plays in
+// real time; the 2 s tone is played out once.
+int followOnWaveWriter()
+{
+    TempDir dir;
+    prepare(dir, "[general]\ndrivers=wave\nfrequency=48000\n[wave]\nfile=" + dir.file("out.wav") + "\n");
+    Soundtrack track;
+    track.load();
+    if (!track.system || track.system->getOutputType() != AudioOutput::AutoDetect)
+        return fail("the wave writer was not taken as the output");
+    const double cue = soundtrackCueSeconds;
+    std::string why;
+
+    // Not started yet: OpenAL keeps the place for the first play.
+    track.follow(cue + 0.5, false);
+    if (!track.channel || track.channel->getPosition() != 0.5)
+        return fail("not held at 0.5 s before the first play");
+    if (!playsOnFrom(track, cue + 0.5, why))
+        return fail("the first play did not start where it was held: " + why);
+
+    // Paused, the offset reads back to the sample, and stays.
+    track.follow(cue + 1.25, false);
+    const double held = track.channel->getPosition();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    if (held != 1.25 || track.channel->getPosition() != 1.25)
+        return fail("paused at 1.25 s it read " + std::to_string(held) + " s, then " +
+                    std::to_string(track.channel->getPosition()) + " s");
+
+    // Near the end it plays out and finishes at the tone's length.
+    if (!playsOnFrom(track, cue + 1.75, why))
+        return fail("it did not play on near the end: " + why);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (track.channel->getPosition() != 2.0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (track.channel->getPosition() != 2.0)
+        return fail("the tone did not finish");
+
+    // A loop back: the finished tone plays again from the new place.
+    if (!playsOnFrom(track, cue + 0.25, why))
+        return fail("it did not play again after its end: " + why);
+    return 0;
+}
+
 // Without a device that opens, the soundtrack loads and plays on the no-sound output.
 int playWithoutDevice(const std::string& configBeforeFolder, const std::string& configAfterFolder, bool listed)
 {
@@ -161,6 +219,11 @@ int playWithoutDevice(const std::string& configBeforeFolder, const std::string& 
 TEST_F(SoundtrackOnOpenAL, PlaysTheToneIntoTheWaveWriter)
 {
     EXPECT_EXIT(std::exit(playIntoWaveWriter()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SoundtrackOnOpenAL, FollowsPausesSeeksAndALoopBackAfterTheEnd)
+{
+    EXPECT_EXIT(std::exit(followOnWaveWriter()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SoundtrackOnOpenAL, TakesTheNoSoundPathWhenNoDeviceOpens)

@@ -1,4 +1,5 @@
 #include "audio/Soundtrack.h"
+#include "base/Episode.h"
 #include "tests/audio/Mp3Fixture.h"
 #include "tests/audio/RecordingBackend.h"
 #include "tests/support/Capture.h"
@@ -51,6 +52,12 @@ std::string openLine(int speakerMode, const char* dspBuffer, int rate, int forma
     return "open speakerMode " + std::to_string(speakerMode) + " dspBuffer " + dspBuffer + " rate " +
            std::to_string(rate) + " format " + std::to_string(format) +
            " outputChannels 0 inputChannels 0 resampler 1 channels 100 flags 0";
+}
+
+Log joined(Log first, const Log& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
 }
 
 } // namespace
@@ -216,4 +223,148 @@ TEST_F(SoundtrackDeathTest, AnyFailingCallEndsTheRunWithTheErrorLine)
             ::testing::ExitedWithCode(255), ::testing::Eq(c.expected))
             << c.name;
     }
+}
+
+TEST_F(SoundtrackTest, TheCueIsTheMomentTheScriptStartsTheThirdCard)
+{
+    double start = 0.0;
+    for (int e = 0; e < script::ThirdCard; ++e)
+        start += filmEpisodes()[size_t(e)].duration;
+    EXPECT_EQ(start, soundtrackCueSeconds);
+}
+
+// The film moves to each moment in turn, paused or playing, through a 0.5 s soundtrack that
+// starts at film second 12: what reaches the device, and where the music is held or plays.
+TEST_F(SoundtrackTest, FollowPutsTheMusicWhereTheFilmIs)
+{
+    // What each kind of step sends to the voice.
+    const Log startsPaused = {"createVoice", "setVoiceGain 0 1", "playVoice 0 buffer 0 paused 1", "setVoiceGain 0 1",
+                              "setVoiceGain 0 1"};
+    const auto holdsAt = [](const char* seconds) {
+        return Log{"setVoicePaused 0 1", std::string("setVoicePosition 0 ") + seconds, "update"};
+    };
+    const auto playsFrom = [](const char* seconds) {
+        return Log{std::string("setVoicePosition 0 ") + seconds, "setVoicePaused 0 0", "update"};
+    };
+    const Log pauses = {"setVoicePaused 0 1", "update"};
+    struct Step {
+        const char* name;
+        double filmSeconds;
+        bool playing;
+        Log expected;
+        bool paused; // the channel's state afterwards
+    };
+    const struct {
+        const char* name;
+        bool timelinePlayedFirst;
+        std::vector<Step> steps;
+    } runs[] = {
+        {"before the timeline's play", false,
+         {
+             {"playing before the cue: nothing started", 11.0, true, {}, false},
+             {"paused at the cue", 12.0, false, joined(startsPaused, holdsAt("0")), true},
+             {"paused inside", 12.25, false, holdsAt("0.25"), true},
+             {"playing from there", 12.25, true, playsFrom("0.25"), false},
+             {"at the end", 12.5, true, pauses, true},
+             {"past the end", 40.0, true, pauses, true},
+             {"a loop back inside", 12.125, true, playsFrom("0.125"), false},
+             {"a loop back before the cue", 3.0, true, holdsAt("0"), true},
+         }},
+        {"after the timeline's play", true,
+         {
+             {"a seek back while paused", 12.375, false, holdsAt("0.375"), true},
+             {"play", 12.375, true, playsFrom("0.375"), false},
+         }},
+        {"a start inside, playing", false,
+         {{"playing inside", 12.25, true, joined(startsPaused, playsFrom("0.25")), false}}},
+    };
+    for (const auto& run : runs) {
+        std::shared_ptr<Log> log;
+        Soundtrack track;
+        track.load(backendWithDriver("Speakers", &log));
+        if (run.timelinePlayedFirst)
+            track.play();
+        Capture capture;
+        for (const Step& step : run.steps) {
+            log->clear();
+            track.follow(step.filmSeconds, step.playing);
+            EXPECT_EQ(*log, step.expected) << run.name << ": " << step.name;
+            if (step.expected.empty()) {
+                EXPECT_EQ(track.channel, nullptr) << run.name << ": " << step.name;
+                continue;
+            }
+            ASSERT_NE(track.channel, nullptr) << run.name << ": " << step.name;
+            EXPECT_EQ(track.channel->isPaused(), step.paused) << run.name << ": " << step.name;
+            EXPECT_EQ(track.channel->getVolume(), 1.0f) << run.name << ": " << step.name;
+            EXPECT_FALSE(track.channel->isMuted()) << run.name << ": " << step.name;
+        }
+        EXPECT_EQ(capture.stdout_() + capture.stderr_(), "") << run.name;
+    }
+}
+
+TEST_F(SoundtrackTest, TheMuteSwitchHoldsAcrossEveryStart)
+{
+    std::shared_ptr<Log> log;
+    Soundtrack track;
+    track.load(backendWithDriver("Speakers", &log));
+    log->clear();
+    track.setMute(true);
+    track.follow(12.25, true);
+    EXPECT_EQ(*log, (Log{"createVoice", "setVoiceGain 0 1", "playVoice 0 buffer 0 paused 1", "setVoiceGain 0 1",
+                         "setVoiceGain 0 0", "setVoicePosition 0 0.25", "setVoicePaused 0 0", "update"}));
+
+    // The timeline's play at the cue ends on the state the switch set.
+    log->clear();
+    track.play();
+    EXPECT_EQ(*log, (Log{"setVoiceGain 0 1", "playVoice 0 buffer 0 paused 0", "setVoicePaused 0 1",
+                         "setVoiceGain 0 1", "setVoiceGain 0 1", "setVoiceGain 0 0", "setVoicePaused 0 0",
+                         "update"}));
+    EXPECT_TRUE(track.muted);
+    EXPECT_TRUE(track.channel->isMuted());
+
+    log->clear();
+    track.setMute(false);
+    EXPECT_EQ(*log, Log{"setVoiceGain 0 1"});
+    EXPECT_FALSE(track.muted);
+    EXPECT_FALSE(track.channel->isMuted());
+}
+
+TEST_F(SoundtrackTest, WithoutADeviceFollowKeepsThePlaceSilently)
+{
+    auto backend = std::make_unique<RecordingBackend>();
+    const std::shared_ptr<Log> log = backend->log;
+    Soundtrack track;
+    track.load(std::move(backend));
+    Capture capture;
+    track.follow(12.25, false);
+    ASSERT_NE(track.channel, nullptr);
+    EXPECT_TRUE(track.channel->isPaused());
+    EXPECT_EQ(track.channel->getPosition(), 0.25);
+    EXPECT_EQ(*log, (Log{"version", "driverCount"}));
+
+    // An old library leaves no soundtrack to follow: nothing happens and nothing is said.
+    auto oldBackend = std::make_unique<RecordingBackend>();
+    oldBackend->versionNumber = 0x00044007;
+    Soundtrack withoutSound;
+    withoutSound.load(std::move(oldBackend));
+    capture.clear();
+    withoutSound.follow(12.25, true);
+    EXPECT_EQ(withoutSound.channel, nullptr);
+    EXPECT_EQ(capture.stdout_() + capture.stderr_(), "");
+}
+
+TEST_F(SoundtrackDeathTest, AFailingStartInFollowEndsTheRunWithTheErrorLine)
+{
+    EXPECT_EXIT(
+        {
+            std::cout.rdbuf(std::cerr.rdbuf());
+            std::shared_ptr<Log> log;
+            auto backend = backendWithDriver("Speakers", &log);
+            backend->voiceResult = AudioResult::NoFreeChannel;
+            Soundtrack track;
+            track.load(std::move(backend));
+            track.follow(12.25, true);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(255), ::testing::Eq("FMOD error! (9) No free channel to play the sound on.\n"));
 }
