@@ -13,7 +13,6 @@
 namespace {
 
 const std::string kTextureRoot = "resources/textures/";
-const std::string kShaderRoot = "shaders/";
 const std::string kModelRoot = "resources/models/";
 // One suffix shared by the terrain, grass-density and heightmap files.
 const std::string kMapSuffix = "4";
@@ -82,12 +81,12 @@ std::vector<TextureRow> textureManifest()
     return rows;
 }
 
-std::vector<ShaderRow> shaderManifest()
+std::vector<ShaderRow> shaderManifest(const std::string& root)
 {
     std::vector<ShaderRow> rows;
     auto add = [&](const std::string& name, const std::string& fileBase, bool geometry, bool tessellation,
                    bool feedback) {
-        rows.push_back({kShaderRoot + fileBase, name, geometry, tessellation, tessellation, feedback});
+        rows.push_back({root + fileBase, name, geometry, tessellation, tessellation, feedback});
     };
     add("ObjectShader", "ObjectShader", false, false, false);
     add("GroundShader", "GroundShader", false, true, false);
@@ -145,9 +144,9 @@ void loadTextureRows(const std::vector<TextureRow>& rows, unsigned workers, cons
         start);
 }
 
-void loadShaders()
+void loadShaders(const std::string& root)
 {
-    for (const ShaderRow& r : shaderManifest())
+    for (const ShaderRow& r : shaderManifest(root))
         shaderRegistry.add(r.basePath, r.name, r.hasGeometry, r.hasTessControl, r.hasTessEvaluation, r.transformFeedback);
 }
 

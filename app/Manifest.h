@@ -37,7 +37,8 @@ struct ModelRow {
 
 // The registrations of each phase, in order, with the ranges expanded.
 std::vector<TextureRow> textureManifest();
-std::vector<ShaderRow> shaderManifest();
+// The programs' files under `root` (a folder path ending in '/'; "shaders/" beside the program).
+std::vector<ShaderRow> shaderManifest(const std::string& root = "shaders/");
 std::vector<ModelRow> modelManifest();
 
 void loadTextures();
@@ -46,5 +47,5 @@ void loadTextures();
 // decodeAheadInOrder), or on this thread when none can be started.
 void loadTextureRows(const std::vector<TextureRow>& rows, unsigned workers = decodeWorkerCount(),
                      const WorkerStart& start = startWorkerThread);
-void loadShaders();
+void loadShaders(const std::string& root = "shaders/");
 void loadModels();

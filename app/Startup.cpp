@@ -107,7 +107,7 @@ StartedDemo startDemo(const StartOptions& options)
     Soundtrack::prefetch();
     loadingPhase("Load Textures started ... ", "Finished\n", loadTextures);
     ended(StartPhase::Textures, window);
-    loadingPhase("Load Shader started ... \n", "Finished\n\n", loadShaders);
+    loadingPhase("Load Shader started ... \n", "Finished\n\n", [&] { loadShaders(options.shaderRoot); });
     ended(StartPhase::Shaders, window);
     loadingPhase("Load Models started ... \n", "Finished\n\n", loadModels);
     ended(StartPhase::Models, window);

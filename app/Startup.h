@@ -5,6 +5,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 class FrameComposition;
 struct GLFWwindow;
@@ -28,6 +29,8 @@ struct StartOptions {
     bool liveAudio = true;
     // The loading and creation lines go nowhere: the benchmarks print tables of their own.
     bool quiet = false;
+    // The folder the programs are read from.
+    std::string shaderRoot = "shaders/";
     // Called as each phase ends; at StartPhase::Window the context is current and culling on.
     std::function<void(StartPhase, GLFWwindow*)> phaseEnded;
 };

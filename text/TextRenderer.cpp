@@ -146,6 +146,20 @@ void TextRenderer::createVertexObjects()
 
 void TextRenderer::drawText(const vec3& color, const std::string& text, int baselineY)
 {
+    drawText(color, text, baselineY, kPenStartX);
+}
+
+int TextRenderer::textWidth(const std::string& text) const
+{
+    int width = 0;
+    for (const unsigned char c : text)
+        if (c >= kFirstCode && c - kFirstCode < kDrawableGlyphs)
+            width += advanceX[static_cast<size_t>(c - kFirstCode)];
+    return width;
+}
+
+void TextRenderer::drawText(const vec3& color, const std::string& text, int baselineY, float penStartX)
+{
     if (!ready())
         return;
 
@@ -165,7 +179,7 @@ void TextRenderer::drawText(const vec3& color, const std::string& text, int base
         glUniform1i(glyphTexture, 0);
 
     glBindVertexArray(vao);
-    float penX = kPenStartX;
+    float penX = penStartX;
     const float y = static_cast<float>(baselineY);
     for (size_t first = 0; first < text.size(); first += kBatchSize) {
         const size_t n = std::min(text.size() - first, static_cast<size_t>(kBatchSize));

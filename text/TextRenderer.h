@@ -31,6 +31,10 @@ public:
     // The caller has made "FontShader" current. Only codes 32 to 127 can be drawn: the first
     // other byte is reported and ends the line, and its batch is not drawn.
     void drawText(const vec3& color, const std::string& text, int baselineY);
+    // The same with the pen starting at penX.
+    void drawText(const vec3& color, const std::string& text, int baselineY, float penX);
+    // How far the pen moves over the text, in pixels.
+    int textWidth(const std::string& text) const;
 
     // False when construction stopped early: the vertex objects were never made.
     bool ready() const { return vao != 0; }

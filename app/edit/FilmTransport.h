@@ -1,0 +1,51 @@
+#pragma once
+// The film stepped frame by frame at a fixed step, as the recorder steps it, with seeks to any
+// frame: snapshots taken on the way (every few seconds, bounded in memory) let a seek restore
+// the nearest moment before its target and run only the few seconds after it undrawn.
+#include "app/FilmSnapshot.h"
+
+#include <functional>
+#include <map>
+
+class FrameComposition;
+
+class FilmTransport {
+public:
+    // Takes the moment before the first frame; the film must be freshly started.
+    FilmTransport(FrameComposition& composition, int fps);
+
+    int fps() const { return framesPerSecond; }
+    // The frame last drawn or stepped; -1 before the first.
+    long frame() const { return current; }
+    double seconds() const { return static_cast<double>(current) / framesPerSecond; }
+    long frameAt(double seconds) const;
+    // The furthest frame stepped so far: every frame up to it is a restore away.
+    long furthest() const { return furthestFrame; }
+
+    // Steps and draws the next frame.
+    void stepDrawn();
+    // Draws frame `target` (0 or later) as one run from the start would. progress(fraction) is
+    // called now and then while the film runs undrawn on the way. Returns the seconds it took.
+    double seekTo(long target, const std::function<void(double)>& progress = {});
+    // Draws the current frame again (after a reload, or while paused with a display key).
+    void redraw();
+    // Forgets the snapshots after `frame` (their future changed: a flock's program was rebuilt).
+    void dropSnapshotsAfter(long frame);
+
+    size_t snapshotBytes() const;
+    size_t snapshotCount() const { return snapshots.size(); }
+
+    // Memory the snapshots may hold; past it every other one goes and the spacing doubles.
+    static constexpr size_t kMemoryBudget = size_t(900) << 20;
+
+private:
+    void stepUndrawn();
+    void keepSnapshot();
+
+    FrameComposition& composition;
+    int framesPerSecond;
+    long current = -1;
+    long furthestFrame = -1;
+    long spacing;
+    std::map<long, FilmSnapshot> snapshots;
+};
