@@ -1,5 +1,6 @@
 #include "gl/ShaderRegistry.h"
 
+#include <filesystem>
 #include <iostream>
 
 ShaderRegistry shaderRegistry;
@@ -16,4 +17,17 @@ void ShaderRegistry::add(const std::string& basePath, const std::string& name, b
 ShaderProgram* ShaderRegistry::get(const std::string& name) const
 {
     return programs.at(name).get();
+}
+
+std::vector<ShaderProgram*> ShaderRegistry::programsReading(const std::string& stageFile) const
+{
+    const std::filesystem::path fileName = std::filesystem::path(stageFile).filename();
+    std::vector<ShaderProgram*> reading;
+    for (const auto& [name, program] : programs)
+        for (const std::string& file : program->stageFiles())
+            if (std::filesystem::path(file).filename() == fileName) {
+                reading.push_back(program.get());
+                break;
+            }
+    return reading;
 }

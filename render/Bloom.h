@@ -35,7 +35,7 @@ public:
     std::unique_ptr<Blur> blur;
     ShaderProgram* thresholdProgram;
     // A copy of the registry's "AddShader" record, so that its missing "fac" is reported once
-    // per bloom.
+    // per bloom; it takes the program of a rebuilt "AddShader" on its next use.
     ShaderProgram addProgram;
     std::unique_ptr<Texture> brightTexture;
     std::unique_ptr<Texture> resultTexture;

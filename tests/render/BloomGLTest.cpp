@@ -12,7 +12,10 @@
 #include "tests/scene/BillBoardSupport.h"
 #include "tests/support/Capture.h"
 #include "tests/support/DemoState.h"
+#include "tests/support/Files.h"
+#include "tests/support/Readback.h"
 #include "tests/support/ShippedAssets.h"
+#include "tests/support/TempDir.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -190,6 +193,39 @@ TEST_F(BloomTest, MissingFacIsReportedOncePerBloomByItsOwnRecord)
     second.apply(*input, camera);
     EXPECT_EQ(capture.stdout_(), "Uniform location for fac not found!\nUniform location for fac not found!\n");
     EXPECT_TRUE(shaderRegistry.get("AddShader")->reportMissingUniforms) << "the registry's record is untouched";
+}
+
+TEST_F(BloomTest, ItsAddRecordFollowsARebuildOfAddShaderWithAReportOfItsOwn)
+{
+    ShaderProgram& add = *shaderRegistry.get("AddShader");
+    TempDir edited;
+    edited.write("AddShader.vert", readBytes(add.basePath + ".vert"));
+    edited.write("AddShader.frag", "#version 420 core\nout vec4 color;\nvoid main() { color = vec4(0.0, 1.0, 0.0, 1.0); }\n");
+    const auto depth = depthTarget(48, 48);
+    const auto input = flatImage(48, 48, vec4(0.2f));
+    Bloom bloom(48, 48, depth.get());
+    bloom.apply(*input, camera);
+    const Image shipped = readTexture(bloom.resultTexture->id);
+    ASSERT_NE(rgbAt(shipped, 24, 24), glm::vec3(0, 255, 0));
+
+    // The registry's program is shared by every later test: back to the shipped files whatever happens.
+    struct Revert {
+        ShaderProgram& program;
+        ~Revert() { program.rebuild(); }
+    } revert{add};
+    ASSERT_EQ(add.rebuild(edited.file("AddShader")).outcome, RebuildResult::Outcome::Rebuilt);
+    Capture capture;
+    bloom.apply(*input, camera);
+    bloom.apply(*input, camera);
+    EXPECT_EQ(bloom.addProgram.program, add.program);
+    EXPECT_EQ(rgbAt(readTexture(bloom.resultTexture->id), 24, 24), glm::vec3(0, 255, 0));
+    EXPECT_EQ(capture.stdout_(), "Uniform location for fac not found!\n") << "once, by the bloom's record";
+
+    ASSERT_EQ(add.rebuild().outcome, RebuildResult::Outcome::Rebuilt);
+    bloom.apply(*input, camera);
+    EXPECT_EQ(readTexture(bloom.resultTexture->id).pixels, shipped.pixels);
+    EXPECT_EQ(capture.stdout_(), "Uniform location for fac not found!\n");
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(BloomTest, DrawsOnlyBurningFlocksAndShownFiresAndNothingInTheMatrixLook)
