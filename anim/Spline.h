@@ -86,6 +86,11 @@ public:
 
     // Adds every record of "resources/splines/" + fileName whose count is not 0.
     void readSplineFile(const std::string& fileName);
+    // Reads the spline's file again in place of its points (a person changed it on disk): the
+    // markers are made anew, the curve and texture follow.
+    void reloadSplineFile();
+    // The text writeSplineFile writes for the points as they are.
+    std::string splineFileText() const;
     // Replaces "resources/splines/" + fileName with one line per control point (a point counted
     // below 1 has no copy and is written from its marker); on failure the old file is left as it
     // was and a line goes to the error stream. True when written.

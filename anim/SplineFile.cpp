@@ -173,10 +173,21 @@ SplinePoint Spline::controlPointRecord(size_t k, size_t firstCopy) const
     return point;
 }
 
-bool Spline::writeSplineFile(const std::string& fileName)
+void Spline::reloadSplineFile()
 {
-    const std::string path = kSplineRoot + fileName;
+    for (size_t k = 0; k < multiplicities.size(); ++k)
+        objectRegistry.removeObjects(name + kControlPointSuffix + std::to_string(k));
+    selectedObject = nullptr;
+    controlPoints.clear();
+    multiplicities.clear();
+    readSplineFile(name + ".spl");
+    // The new markers shown and updated as the old ones were; this recomputes the curve too.
+    setEditHelpersVisible(showControlPoints && showCurvePoints);
+    writeTexture(true);
+}
 
+std::string Spline::splineFileText() const
+{
     std::ostringstream text;
     text.imbue(std::locale::classic());
     size_t firstCopy = 0;
@@ -189,9 +200,14 @@ bool Spline::writeSplineFile(const std::string& fileName)
         // Negative counts take no room in controlPoints, so they do not move the index back.
         firstCopy += static_cast<size_t>(std::max(multiplicities[k], 0));
     }
+    return text.str();
+}
 
+bool Spline::writeSplineFile(const std::string& fileName)
+{
+    const std::string path = kSplineRoot + fileName;
     std::string reason;
-    if (replaceFile(path, text.str(), reason))
+    if (replaceFile(path, splineFileText(), reason))
         return true;
     std::cerr << "Could not write spline file " << path << ": " << reason << "\n";
     return false;

@@ -99,13 +99,11 @@ FilmSnapshot FilmSnapshot::take(const FrameComposition& composition, long frame,
         if (Bird* bird = flockOf(object.get())) {
             Flock f{bird->name, bird->steps, nullptr};
             const auto same = before.find(bird->name);
-            if (same != before.end() && same->second->steps == bird->steps) {
+            if (same != before.end() && same->second->steps == bird->steps)
                 f.records = same->second->records;
-            } else {
+            else
                 f.records = std::make_shared<const FlockRecords>(bird->recordBuffer(),
                                                                  sizeof(BirdState) * static_cast<size_t>(bird->count));
-                f.copiedHere = true;
-            }
             s.flocks.push_back(std::move(f));
         }
     }
@@ -163,13 +161,26 @@ bool FilmSnapshot::restore(FrameComposition& composition) const
     return true;
 }
 
-size_t FilmSnapshot::bytes() const
+size_t FilmSnapshot::stateBytes() const
 {
     size_t total = record.size();
     for (const ObjectState& o : objects)
         total += o.record.size() + o.name.size();
-    for (const Flock& f : flocks)
-        if (f.copiedHere)
-            total += f.records->size;
     return total;
+}
+
+std::vector<std::pair<const void*, size_t>> FilmSnapshot::flockCopies() const
+{
+    std::vector<std::pair<const void*, size_t>> copies;
+    for (const Flock& f : flocks)
+        copies.push_back({f.records.get(), f.records->size});
+    return copies;
+}
+
+bool FilmSnapshot::flocksHaveRun() const
+{
+    for (const Flock& f : flocks)
+        if (f.steps > 0)
+            return true;
+    return false;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FrameComposition;
@@ -22,9 +23,14 @@ public:
     bool restore(FrameComposition& composition) const;
 
     long frame = 0;
-    // Memory held: the state records, and the flocks' records this snapshot copied (not those it
-    // shares with the one before it).
-    size_t bytes() const;
+    // Memory held by the state records.
+    size_t stateBytes() const;
+    // Each copy of flock records held, with its size; snapshots share a copy while a flock's
+    // records stay the same, under the same key.
+    std::vector<std::pair<const void*, size_t>> flockCopies() const;
+    // Whether any flock had taken a step: such a snapshot depends on the flocks' program and
+    // their splines.
+    bool flocksHaveRun() const;
 
     // A copy of one flock's records in a GL buffer of its own.
     struct FlockRecords;
@@ -40,7 +46,6 @@ private:
         std::string name;
         uint64_t steps = 0;
         std::shared_ptr<const FlockRecords> records;
-        bool copiedHere = false;
     };
     std::vector<Flock> flocks;
 };

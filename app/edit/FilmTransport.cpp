@@ -7,10 +7,18 @@
 #include <chrono>
 #include <cmath>
 #include <iterator>
+#include <set>
 
 namespace {
-// Film seconds between two snapshots, to begin with.
+// Film seconds between two snapshots where the film is cheap to run.
 constexpr double kSnapshotSeconds = 5.0;
+// Wall seconds of undrawn film between two snapshots where it is dear.
+constexpr double kSnapshotCost = 0.2;
+
+double since(std::chrono::steady_clock::time_point begin)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
 // Wall seconds between two progress reports of an undrawn run.
 constexpr double kProgressInterval = 0.2;
 } // namespace
@@ -19,7 +27,7 @@ FilmTransport::FilmTransport(FrameComposition& frameComposition, int fps)
     : composition(frameComposition), framesPerSecond(fps),
       spacing(std::max(1L, std::lround(kSnapshotSeconds * fps)))
 {
-    snapshots.emplace(-1, FilmSnapshot::take(composition, -1));
+    snapshots.emplace(-1, Kept{FilmSnapshot::take(composition, -1), 0.0});
 }
 
 long FilmTransport::frameAt(double seconds) const
@@ -32,8 +40,9 @@ void FilmTransport::stepUndrawn()
     ++current;
     const float dt = stepDemoClockTo(static_cast<double>(current) / framesPerSecond);
     shaderSwitchCount = 0;
+    const auto begin = std::chrono::steady_clock::now();
     composition.advance(dt);
-    keepSnapshot();
+    keepSnapshot(since(begin));
 }
 
 void FilmTransport::stepDrawn()
@@ -41,8 +50,12 @@ void FilmTransport::stepDrawn()
     ++current;
     const float dt = stepDemoClockTo(static_cast<double>(current) / framesPerSecond);
     shaderSwitchCount = 0;
-    composition.frame(dt);
-    keepSnapshot();
+    // As composition.frame, with the update timed apart: what a seek would pay to run through.
+    const auto begin = std::chrono::steady_clock::now();
+    composition.update(dt);
+    const double cost = since(begin);
+    composition.render(dt);
+    keepSnapshot(cost);
 }
 
 void FilmTransport::redraw()
@@ -51,19 +64,32 @@ void FilmTransport::redraw()
     composition.render(0.0f);
 }
 
-void FilmTransport::keepSnapshot()
+void FilmTransport::keepSnapshot(double stepSeconds)
 {
     furthestFrame = std::max(furthestFrame, current);
-    if (current % spacing != 0 || snapshots.count(current))
+    costSinceSnapshot += stepSeconds;
+    if ((current % spacing != 0 && costSinceSnapshot < kSnapshotCost) || snapshots.count(current))
         return;
-    const auto before = snapshots.lower_bound(current);
-    const FilmSnapshot* previous = before == snapshots.begin() ? nullptr : &std::prev(before)->second;
-    snapshots.emplace(current, FilmSnapshot::take(composition, current, previous));
-    // Over the budget: every other snapshot goes, the one before the first frame stays.
+    const auto after = snapshots.lower_bound(current);
+    const FilmSnapshot* previous = &std::prev(after)->second.snapshot;
+    snapshots.emplace(current, Kept{FilmSnapshot::take(composition, current, previous), costSinceSnapshot});
+    costSinceSnapshot = 0.0;
+    // Over the budget: the snapshot whose neighbours are the cheapest to run between goes (never
+    // the one before the first frame, nor the latest).
     while (snapshotBytes() > kMemoryBudget && snapshots.size() > 2) {
-        spacing *= 2;
-        for (auto it = snapshots.begin(); it != snapshots.end();)
-            it = it->first >= 0 && it->first % spacing != 0 ? snapshots.erase(it) : std::next(it);
+        auto cheapest = snapshots.end();
+        double least = 0.0;
+        for (auto it = std::next(snapshots.begin()); std::next(it) != snapshots.end(); ++it) {
+            const double merged = it->second.cost + std::next(it)->second.cost;
+            if (cheapest == snapshots.end() || merged < least) {
+                cheapest = it;
+                least = merged;
+            }
+        }
+        if (cheapest == snapshots.end())
+            break;
+        std::next(cheapest)->second.cost += cheapest->second.cost;
+        snapshots.erase(cheapest);
     }
 }
 
@@ -76,8 +102,9 @@ double FilmTransport::seekTo(long target, const std::function<void(double)>& pro
     auto nearest = snapshots.lower_bound(target);
     nearest = std::prev(nearest);  // the one at -1 is always there
     if (!(current < target && current >= nearest->first)) {
-        nearest->second.restore(composition);
+        nearest->second.snapshot.restore(composition);
         current = nearest->first;
+        costSinceSnapshot = 0.0;
     }
     const long from = current;
     auto lastReport = begin;
@@ -93,16 +120,22 @@ double FilmTransport::seekTo(long target, const std::function<void(double)>& pro
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
-void FilmTransport::dropSnapshotsAfter(long frame)
+void FilmTransport::dropFlockSnapshots()
 {
-    snapshots.erase(snapshots.upper_bound(frame), snapshots.end());
-    furthestFrame = std::min(furthestFrame, frame);
+    for (auto it = snapshots.begin(); it != snapshots.end();)
+        it = it->second.snapshot.flocksHaveRun() ? snapshots.erase(it) : std::next(it);
+    furthestFrame = std::prev(snapshots.end())->first;
 }
 
 size_t FilmTransport::snapshotBytes() const
 {
     size_t total = 0;
-    for (const auto& [frame, snapshot] : snapshots)
-        total += snapshot.bytes();
+    std::set<const void*> counted;
+    for (const auto& [frame, kept] : snapshots) {
+        total += kept.snapshot.stateBytes();
+        for (const auto& [copy, size] : kept.snapshot.flockCopies())
+            if (counted.insert(copy).second)
+                total += size;
+    }
     return total;
 }

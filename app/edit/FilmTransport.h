@@ -1,7 +1,10 @@
 #pragma once
 // The film stepped frame by frame at a fixed step, as the recorder steps it, with seeks to any
-// frame: snapshots taken on the way (every few seconds, bounded in memory) let a seek restore
-// the nearest moment before its target and run only the few seconds after it undrawn.
+// frame: snapshots taken on the way let a seek restore the nearest moment before its target and
+// run only a little of the film after it undrawn. They are spaced by what the film costs to run:
+// every five seconds where a step is cheap, closer where it is dear (the largest flock), and
+// within a memory budget, past which the two neighbours that are cheapest to run through
+// become one.
 #include "app/FilmSnapshot.h"
 
 #include <functional>
@@ -29,23 +32,30 @@ public:
     double seekTo(long target, const std::function<void(double)>& progress = {});
     // Draws the current frame again (after a reload, or while paused with a display key).
     void redraw();
-    // Forgets the snapshots after `frame` (their future changed: a flock's program was rebuilt).
-    void dropSnapshotsAfter(long frame);
+    // Forgets the snapshots taken after any flock had run: the flocks' program or a flock's
+    // spline changed, so the film after them is another. The film goes on from where it is.
+    void dropFlockSnapshots();
 
     size_t snapshotBytes() const;
     size_t snapshotCount() const { return snapshots.size(); }
 
-    // Memory the snapshots may hold; past it every other one goes and the spacing doubles.
+    // Memory the snapshots may hold.
     static constexpr size_t kMemoryBudget = size_t(900) << 20;
 
 private:
     void stepUndrawn();
-    void keepSnapshot();
+    void keepSnapshot(double stepSeconds);
 
     FrameComposition& composition;
     int framesPerSecond;
     long current = -1;
     long furthestFrame = -1;
     long spacing;
-    std::map<long, FilmSnapshot> snapshots;
+    // Wall seconds of updates since the last snapshot, while the film runs on from one.
+    double costSinceSnapshot = 0.0;
+    struct Kept {
+        FilmSnapshot snapshot;
+        double cost;  // wall seconds of updates from the snapshot before it
+    };
+    std::map<long, Kept> snapshots;
 };

@@ -104,7 +104,16 @@ TEST(FilmSnapshotGL, ARestoredMomentDrawsTheFramesOfOneRun)
     }
     // The frames differ from moment to moment: the film is drawn, not a blank.
     EXPECT_FALSE(samePixels(moments[0].frames[0], moments[1].frames[0]));
-    EXPECT_GT(moments[3].snapshot.bytes(), 0u);
+    EXPECT_GT(moments[3].snapshot.stateBytes(), 0u);
+    // The flocks that did not move between two snapshots share one copy of their records.
+    const auto before = moments[2].snapshot.flockCopies();
+    const auto after = moments[3].snapshot.flockCopies();
+    ASSERT_EQ(before.size(), after.size());
+    size_t shared = 0;
+    for (size_t i = 0; i < before.size(); ++i)
+        shared += before[i].first == after[i].first ? 1 : 0;
+    EXPECT_GT(shared, 0u);
+    EXPECT_LT(shared, before.size());
     for (const Moment& m : moments)
         saveTestImage("snapshot-at-" + std::to_string(std::lround(m.seconds)), m.frames[0]);
 
