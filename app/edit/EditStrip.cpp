@@ -60,21 +60,21 @@ BarGeometry barGeometry(int width, int height, double filmSeconds)
 
 std::string statusLine(const StripState& s)
 {
-    std::string line = timeText(s.seconds) + "   episode " + std::to_string(s.episode) + "   ";
+    std::string line = timeText(s.seconds) + "  episode " + std::to_string(s.episode) + "  ";
     if (!s.playing) {
         line += "paused";
     } else if (s.realTime) {
         line += "playing";
     } else {
         char speed[64];
-        std::snprintf(speed, sizeof speed, "slower than real time (x%.2f), music off", s.speed);
+        std::snprintf(speed, sizeof speed, "slower: x%.2f, no music", s.speed);
         line += speed;
     }
     if (s.loop)
-        line += "   loop " + timeText(s.loopFrom) + " to " + timeText(s.loopTo);
+        line += "  loop " + timeText(s.loopFrom) + " to " + timeText(s.loopTo);
     else if (s.loopMarked)
-        line += "   loop from " + timeText(s.loopFrom) + " (E marks its end)";
-    line += "   H: keys";
+        line += "  loop from " + timeText(s.loopFrom) + ", E: its end";
+    line += "  H: keys";
     return line;
 }
 
