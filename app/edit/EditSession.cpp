@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 #include <vector>
 
 namespace {
@@ -50,8 +51,10 @@ void EditSession::seek(long target)
         if (progress)
             progress(target, fraction);
     });
-    std::printf("Seek to %.3f s: %.2f s\n", static_cast<double>(std::max(0L, target)) / fps, took);
-    std::fflush(stdout);
+    char line[64];
+    std::snprintf(line, sizeof line, "Seek to %.3f s: %.2f s", static_cast<double>(std::max(0L, target)) / fps,
+                  took);
+    std::cout << line << std::endl;
     updateStrip();
     if (shown)
         shown();

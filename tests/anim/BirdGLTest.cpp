@@ -203,17 +203,29 @@ TEST(BirdStart, RecordsDrawTheirRandomNumbersInTheDesignedOrderAndRanges)
     }
 }
 
-TEST_F(BirdTest, FirstUpdateDrawsCountThenTheCapturedRecords)
+// Every step processes the flock's count of records, also when they were put back from a copy
+// (a snapshot) into a flock whose transform feedback never captured them.
+TEST_F(BirdTest, EveryUpdateProcessesTheFlocksCountOfRecords)
 {
     auto bird = flock("Line", 300);
     EXPECT_EQ(updateAndCount(*bird, 0.1f), 300u);
     EXPECT_FALSE(bird->firstPass);
     EXPECT_EQ(bird->readIndex, 1);
-    // What the next update processes comes from the capture, not from `count`.
-    bird->count = 7;
     EXPECT_EQ(updateAndCount(*bird, 0.1f), 300u);
     EXPECT_EQ(bird->readIndex, 0);
     EXPECT_EQ(bird->writeIndex, 1);
+
+    auto restored = flock("Line", 300);
+    restored->firstPass = false;
+    std::vector<BirdState> records(300);
+    glBindBuffer(GL_ARRAY_BUFFER, bird->recordBuffer());
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(records.size() * sizeof(BirdState)), records.data());
+    glBindBuffer(GL_ARRAY_BUFFER, restored->recordBuffer());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(records.size() * sizeof(BirdState)), records.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    EXPECT_EQ(updateAndCount(*restored, 0.1f), 300u);
+    EXPECT_EQ(restored->readPositions(), (updateAndCount(*bird, 0.1f), bird->readPositions()))
+        << "the same records step to the same records";
 }
 
 TEST_F(BirdTest, FireCountersRunThroughTheFramesAndWrapToZero)
