@@ -200,8 +200,9 @@ private:
     bool reloadChangedFiles()
     {
         const LiveReload::Result result = reload.poll();
+        // Logs go where the start-up's compile and link logs go.
         for (const std::string& m : result.messages)
-            (result.error ? std::cerr : std::cout) << m << std::endl;
+            std::cout << m << std::endl;
         if (!result.messages.empty()) {
             session.strip.messages = screenLines(result.messages);
             session.strip.messageIsError = result.error;
@@ -209,8 +210,13 @@ private:
         if (result.flocksChanged)
             session.transport.dropFlockSnapshots();
         if (result.changed && !session.strip.playing) {
-            session.transport.redraw();
-            show();
+            // A spline is read in the frame's update, a program only in its drawing.
+            if (result.splinesChanged) {
+                session.seek(session.transport.frame());
+            } else {
+                session.transport.redraw();
+                show();
+            }
             return false;
         }
         return !result.messages.empty();

@@ -51,6 +51,7 @@ LiveReload::Result LiveReload::poll()
         result.messages.push_back("Reloaded spline " + name);
         result.error = false;
         result.changed = true;
+        result.splinesChanged = true;
         result.flocksChanged = result.flocksChanged || name.rfind(kFlockSplinePrefix, 0) == 0;
     }
     return result;

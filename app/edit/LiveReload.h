@@ -16,6 +16,7 @@ public:
         bool error = false;                 // the last message is a failure
         bool changed = false;               // the frame shown should be drawn again
         bool flocksChanged = false;         // the flocks' program or a flock's spline changed
+        bool splinesChanged = false;        // the frame shown must be stepped again to show it
     };
     // Looks at the files once.
     Result poll();

@@ -3,6 +3,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/Process.h"
+#include "tests/support/RunFolder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -24,33 +25,6 @@ namespace {
 
 const std::string kBuildDir = QUILLMERE_BINARY_DIR;
 const std::string kProgram = kBuildDir + "/quillmere";
-
-// A run folder beside the build: the shaders copied, every resource a link to the built one,
-// so that one file can be taken away or spoilt without touching the build.
-class RunFolder {
-public:
-    RunFolder()
-    {
-        fs::copy(kBuildDir + "/shaders", dir.file("shaders"), fs::copy_options::recursive);
-        for (const auto& entry : fs::recursive_directory_iterator(kBuildDir + "/resources")) {
-            const fs::path target = fs::path(dir.file("resources")) / fs::relative(entry.path(), kBuildDir + "/resources");
-            if (entry.is_directory())
-                fs::create_directories(target);
-            else
-                fs::create_symlink(entry.path(), target);
-        }
-    }
-    std::string path() const { return dir.path(); }
-    void remove(const std::string& relative) { fs::remove(dir.file(relative)); }
-    void spoil(const std::string& relative, const std::string& bytes)
-    {
-        fs::remove(dir.file(relative));
-        std::ofstream(dir.file(relative), std::ios::binary) << bytes;
-    }
-
-private:
-    TempDir dir;
-};
 
 // The film started in the run folder, left running a moment, ended with a real Escape.
 struct Outcome {
