@@ -68,22 +68,26 @@ void FilmTransport::keepSnapshot(double stepSeconds)
 {
     furthestFrame = std::max(furthestFrame, current);
     costSinceSnapshot += stepSeconds;
-    if ((current % spacing != 0 && costSinceSnapshot < kSnapshotCost) || snapshots.count(current))
+    // Taken after the frame before each whole spacing, so that a seek to a round moment (a
+    // second the keys reach) has nothing to run undrawn.
+    if (((current + 1) % spacing != 0 && costSinceSnapshot < kSnapshotCost) || snapshots.count(current))
         return;
     const auto after = snapshots.lower_bound(current);
     const FilmSnapshot* previous = &std::prev(after)->second.snapshot;
     snapshots.emplace(current, Kept{FilmSnapshot::take(composition, current, previous), costSinceSnapshot});
     costSinceSnapshot = 0.0;
-    // Over the budget: the snapshot whose neighbours are the cheapest to run between goes (never
-    // the one before the first frame, nor the latest).
+    // Over the budget: the snapshot goes that costs the least time to run through for the memory
+    // it frees (never the one before the first frame, nor the latest). Snapshots in the largest
+    // flock hold twenty times the memory of the others.
     while (snapshotBytes() > kMemoryBudget && snapshots.size() > 2) {
         auto cheapest = snapshots.end();
         double least = 0.0;
         for (auto it = std::next(snapshots.begin()); std::next(it) != snapshots.end(); ++it) {
             const double merged = it->second.cost + std::next(it)->second.cost;
-            if (cheapest == snapshots.end() || merged < least) {
+            const double score = merged / static_cast<double>(std::max<size_t>(1, freedBy(it)));
+            if (cheapest == snapshots.end() || score < least) {
                 cheapest = it;
-                least = merged;
+                least = score;
             }
         }
         if (cheapest == snapshots.end())
@@ -125,6 +129,19 @@ void FilmTransport::dropFlockSnapshots()
     for (auto it = snapshots.begin(); it != snapshots.end();)
         it = it->second.snapshot.flocksHaveRun() ? snapshots.erase(it) : std::next(it);
     furthestFrame = std::prev(snapshots.end())->first;
+}
+
+size_t FilmTransport::freedBy(std::map<long, Kept>::const_iterator it) const
+{
+    std::set<const void*> neighbours;
+    for (const auto& side : {std::prev(it), std::next(it)})
+        for (const auto& [copy, size] : side->second.snapshot.flockCopies())
+            neighbours.insert(copy);
+    size_t freed = it->second.snapshot.stateBytes();
+    for (const auto& [copy, size] : it->second.snapshot.flockCopies())
+        if (!neighbours.count(copy))
+            freed += size;
+    return freed;
 }
 
 size_t FilmTransport::snapshotBytes() const

@@ -58,4 +58,6 @@ private:
         double cost;  // wall seconds of updates from the snapshot before it
     };
     std::map<long, Kept> snapshots;
+    // The memory a snapshot alone holds: what goes with it (it has neighbours on both sides).
+    size_t freedBy(std::map<long, Kept>::const_iterator it) const;
 };
