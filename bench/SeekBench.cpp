@@ -4,10 +4,17 @@
 #include "app/CommandLine.h"
 #include "app/FrameComposition.h"
 #include "app/Startup.h"
+#include "app/edit/EditStrip.h"
 #include "app/edit/FilmTransport.h"
 #include "app/record/ResourceProbe.h"
 
+#include "text/TextRenderer.h"
+
 #include <GLFW/glfw3.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <functional>
 
 #include <cstdio>
 #include <fstream>
@@ -67,6 +74,37 @@ int main(int argc, char** argv)
         std::snprintf(line, sizeof line, "%7.1f s   %10s   %10.3f\n", m, "-", transport.seekTo(transport.frameAt(m)));
         table << line;
     }
+    // Frames drawn in turn from 100 s: as the edit build plays them (the strip over each) and as
+    // the recorder takes them (each read back from the window).
+    GLFWwindow* window = started.window;
+    const auto drawnRate = [&](const std::function<void()> after) {
+        constexpr int kFrames = 48;
+        transport.seekTo(transport.frameAt(100.0));
+        const auto begin = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFrames; ++i) {
+            transport.stepDrawn();
+            after();
+            glfwSwapBuffers(window);
+        }
+        glFinish();
+        return kFrames / std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    };
+    const double edited = drawnRate([&] {
+        StripState strip;
+        strip.seconds = transport.seconds();
+        strip.playing = true;
+        if (textRenderer)
+            drawEditStrip(*textRenderer, width, height, strip);
+    });
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    const double recorded = drawnRate([&] {
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    });
+    std::snprintf(line, sizeof line, "drawn frames from 100 s: %.2f a second with the strip, %.2f read back as the recorder does\n",
+                  edited, recorded);
+    table << line;
     std::snprintf(line, sizeof line, "snapshots: %zu holding %.1f MiB; resident %.0f MiB\n", transport.snapshotCount(),
                   static_cast<double>(transport.snapshotBytes()) / (1 << 20), residentMiB());
     table << line;
