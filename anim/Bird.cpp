@@ -280,4 +280,7 @@ void Bird::keepState(StateArchive& archive)
     SceneObject::keepState(archive);
     archive.io(firstPass, hullMode, hullWeight, birdModeChangedAt, readIndex, writeIndex, fireFrames, birdMode,
                updatedBirdMode, steps);
+    // The indices name one of the two buffers, whatever a file said.
+    readIndex &= 1;
+    writeIndex = 1 - readIndex;
 }

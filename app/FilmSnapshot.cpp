@@ -16,12 +16,17 @@
 #include "scene/Tree.h"
 
 #include <epoxy/gl.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <utility>
 
 struct FilmSnapshot::FlockRecords {
-    explicit FlockRecords(GLuint source, size_t byteCount) : size(byteCount)
+    // A copy of `source`'s first byteCount bytes.
+    FlockRecords(GLuint source, size_t byteCount) : size(byteCount)
     {
         glGenBuffers(1, &buffer);
         glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
@@ -36,8 +41,25 @@ struct FilmSnapshot::FlockRecords {
         if (buffer)
             glDeleteBuffers(1, &buffer);
     }
+    // The records read from a file.
+    explicit FlockRecords(const std::vector<uint8_t>& bytes) : size(bytes.size())
+    {
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
+        glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(size), bytes.data(), GL_STATIC_COPY);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    }
     FlockRecords(const FlockRecords&) = delete;
     FlockRecords& operator=(const FlockRecords&) = delete;
+
+    std::vector<uint8_t> bytes() const
+    {
+        std::vector<uint8_t> data(size);
+        glBindBuffer(GL_COPY_READ_BUFFER, buffer);
+        glGetBufferSubData(GL_COPY_READ_BUFFER, 0, static_cast<GLsizeiptr>(size), data.data());
+        glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        return data;
+    }
 
     void copyInto(GLuint target) const
     {
@@ -183,4 +205,149 @@ bool FilmSnapshot::flocksHaveRun() const
         if (f.steps > 0)
             return true;
     return false;
+}
+
+namespace {
+
+const char kStateMagic[] = "quillmere film state 1\n";
+// The largest file read back: the state of the whole film is well under a megabyte, a flock's
+// records at most a few tens.
+constexpr uint64_t kMaxFileBytes = uint64_t(256) << 20;
+
+std::string stateFileName(long frame)
+{
+    char name[40];
+    std::snprintf(name, sizeof name, "frame-%08ld.state", frame);
+    return name;
+}
+
+std::string recordsFileName(const std::string& flock, uint64_t steps)
+{
+    return flock + "-" + std::to_string(steps) + ".records";
+}
+
+// Whole-file writes under a temporary name: a killed run leaves no half file under the name.
+bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    const std::filesystem::path part = path.string() + ".part" + std::to_string(getpid());
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out.good())
+            return false;
+    }
+    std::error_code failed;
+    std::filesystem::rename(part, path, failed);
+    if (failed)
+        std::filesystem::remove(part, failed);
+    return !failed;
+}
+
+bool readFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes)
+{
+    std::error_code failed;
+    const uintmax_t size = std::filesystem::file_size(path, failed);
+    if (failed || size > kMaxFileBytes)
+        return false;
+    bytes.resize(static_cast<size_t>(size));
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return in.gcount() == static_cast<std::streamsize>(bytes.size());
+}
+
+} // namespace
+
+bool FilmSnapshot::write(const std::string& folder, int width, int height, int fps) const
+{
+    std::error_code failed;
+    std::filesystem::create_directories(folder, failed);
+    StateArchive state = StateArchive::writing();
+    std::string magic = kStateMagic;
+    int64_t frameNumber = frame;
+    state.io(magic);
+    state.io(width, height, fps, frameNumber);
+    std::vector<uint8_t> film = record;
+    state.io(film);
+    uint64_t count = objects.size();
+    state.io(count);
+    for (const ObjectState& o : objects) {
+        std::string name = o.name;
+        std::vector<uint8_t> bytes = o.record;
+        state.io(name);
+        state.io(bytes);
+    }
+    count = flocks.size();
+    state.io(count);
+    for (const Flock& f : flocks) {
+        std::string name = f.name;
+        uint64_t steps = f.steps;
+        uint64_t size = f.records->size;
+        state.io(name);
+        state.io(steps, size);
+        const std::filesystem::path records = std::filesystem::path(folder) / recordsFileName(f.name, f.steps);
+        if (!std::filesystem::exists(records) && !writeFile(records, f.records->bytes()))
+            return false;
+    }
+    return writeFile(std::filesystem::path(folder) / stateFileName(frame), state.record());
+}
+
+bool FilmSnapshot::written(const std::string& folder, long frame)
+{
+    std::error_code failed;
+    return std::filesystem::exists(std::filesystem::path(folder) / stateFileName(frame), failed);
+}
+
+bool FilmSnapshot::readLatest(const std::string& folder, long before, int width, int height, int fps,
+                              FilmSnapshot& snapshot)
+{
+    long best = -1;
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, failed)) {
+        long frame = -1;
+        char tail = 0;
+        if (std::sscanf(entry.path().filename().c_str(), "frame-%ld.stat%c", &frame, &tail) == 2 && tail == 'e' &&
+            frame < before && frame > best && entry.path().filename() == stateFileName(frame))
+            best = frame;
+    }
+    if (best < 0)
+        return false;
+    std::vector<uint8_t> bytes;
+    if (!readFile(std::filesystem::path(folder) / stateFileName(best), bytes))
+        return false;
+    StateArchive state = StateArchive::reading(bytes);
+    std::string magic;
+    int32_t w = 0, h = 0, rate = 0;
+    int64_t frameNumber = 0;
+    state.io(magic);
+    state.io(w, h, rate, frameNumber);
+    if (state.failed() || magic != kStateMagic || w != width || h != height || rate != fps || frameNumber != best)
+        return false;
+    FilmSnapshot s;
+    s.frame = static_cast<long>(frameNumber);
+    state.io(s.record);
+    uint64_t count = 0;
+    state.io(count);
+    for (uint64_t i = 0; i < count && !state.failed(); ++i) {
+        ObjectState o;
+        state.io(o.name);
+        state.io(o.record);
+        s.objects.push_back(std::move(o));
+    }
+    state.io(count);
+    for (uint64_t i = 0; i < count && !state.failed(); ++i) {
+        Flock f;
+        uint64_t size = 0;
+        state.io(f.name);
+        state.io(f.steps, size);
+        std::vector<uint8_t> records;
+        if (state.failed() || !readFile(std::filesystem::path(folder) / recordsFileName(f.name, f.steps), records) ||
+            records.size() != size)
+            return false;
+        f.records = std::make_shared<const FlockRecords>(records);
+        s.flocks.push_back(std::move(f));
+    }
+    if (state.failed())
+        return false;
+    snapshot = std::move(s);
+    return true;
 }

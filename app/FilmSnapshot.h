@@ -32,6 +32,19 @@ public:
     // their splines.
     bool flocksHaveRun() const;
 
+    // Files in `folder`, for programs that start the film anew each time (the recorder's
+    // segments): "frame-NNNNNNNN.state" holds the film's state and names the flocks' records,
+    // each in a file of its own named by the flock and its step count, so that snapshots
+    // share the records of flocks that have not moved. Written under temporary names first. A
+    // folder belongs to one build, frame size and frame rate; the state file says which size
+    // and rate, and `read` refuses another.
+    bool write(const std::string& folder, int width, int height, int fps) const;
+    // Whether the folder holds the snapshot taken after frame `frame`.
+    static bool written(const std::string& folder, long frame);
+    // The latest snapshot in the folder taken before frame `before`, at this size and rate.
+    static bool readLatest(const std::string& folder, long before, int width, int height, int fps,
+                           FilmSnapshot& snapshot);
+
     // A copy of one flock's records in a GL buffer of its own.
     struct FlockRecords;
 

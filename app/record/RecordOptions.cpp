@@ -48,6 +48,9 @@ std::string recordUsage()
            "  --png-frames     write every frame as a lossless PNG into the folder OUTPUT,\n"
            "                   named frame-NNNNNN.png by its frame number from the film's start\n"
            "  --no-music       a video without the soundtrack\n"
+           "  --snapshots DIR  start from the latest snapshot of the film in DIR before --from,\n"
+           "                   and leave one there every five seconds (a folder for one build,\n"
+           "                   size and frame rate: the render farm's segments share one)\n"
            "  --shadows        switch the sun's shadows on\n"
            "  --ssao           switch ambient occlusion on\n"
            "  --no-bloom       switch the glow off\n"
@@ -85,6 +88,9 @@ bool parseRecordOptions(int argc, const char* const* argv, RecordOptions& option
             options.music = false;
         } else if (arg == "--report-resources") {
             options.reportResources = true;
+        } else if (arg == "--snapshots") {
+            if (!value(options.snapshots))
+                return false;
         } else if (arg == "--size") {
             if (!value(text))
                 return false;

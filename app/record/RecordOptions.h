@@ -21,6 +21,9 @@ struct RecordOptions {
     bool bloom = true;
     // With each still, the resident memory and the live GL objects (for soak runs).
     bool reportResources = false;
+    // A folder of snapshots of the film for this build, size and rate: the run starts from the
+    // latest one before --from instead of from the film's start, and leaves its own there.
+    std::string snapshots;
     bool help = false;
 };
 

@@ -1,5 +1,6 @@
 #include "app/record/Recorder.h"
 
+#include "app/FilmSnapshot.h"
 #include "app/FixedStepClock.h"
 #include "app/FrameComposition.h"
 #include "app/Startup.h"
@@ -30,6 +31,9 @@
 #include <vector>
 
 namespace {
+
+// Film seconds between two snapshots the recorder leaves in its folder.
+constexpr double kSnapshotSeconds = 5.0;
 
 const char* const kMusicPath = "resources/sounds/Soundtrack.mp3";
 
@@ -161,19 +165,38 @@ int runRecorder(int argc, char** argv)
         }
     }
 
+    // With a folder of snapshots, the run starts at the latest one before the first frame, and
+    // leaves one there every five seconds of film for the runs after it.
+    long k0 = 0;
+    const bool snapshots = !options.snapshots.empty() && stills.empty();
+    const long snapshotSpacing = std::lround(kSnapshotSeconds * options.fps);
+    if (snapshots) {
+        FilmSnapshot latest;
+        if (first > 0 && FilmSnapshot::readLatest(options.snapshots, first, options.width, options.height, options.fps,
+                                                  latest) &&
+            latest.restore(composition))
+            k0 = latest.frame + 1;
+    }
+
     std::vector<Image> captured;
     size_t nextStill = 0;
     Progress progress(stills.empty() ? last - first : static_cast<long>(stills.size()));
     progress.show(0);  // start-up is over: what follows on standard error belongs to the frames
-    for (long k = 0; k < last; ++k) {
+    const auto keepSnapshot = [&](long k) {
+        if (snapshots && (k + 1) % snapshotSpacing == 0 && !FilmSnapshot::written(options.snapshots, k))
+            FilmSnapshot::take(composition, k).write(options.snapshots, options.width, options.height, options.fps);
+    };
+    for (long k = k0; k < last; ++k) {
         const float dt = stepDemoClockTo(static_cast<double>(k) * step);
         shaderSwitchCount = 0;
         const bool still = nextStill < stills.size() && std::lround(stills[nextStill] * options.fps) == k;
         if (k < first || (!stills.empty() && !still)) {
             composition.advance(dt);  // on the way to the first frame: no drawing
+            keepSnapshot(k);
             continue;
         }
         composition.frame(dt);
+        keepSnapshot(k);
         checkGLError();
         const std::vector<uint8_t> pixels = readWindow(options.width, options.height);
         glfwSwapBuffers(window);

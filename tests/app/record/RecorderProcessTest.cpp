@@ -125,7 +125,7 @@ TEST(Recorder, FramesOfSegmentsThatSeekEqualTheFramesOfOneRun)
 {
     TempDir dir;
     const std::string whole = dir.file("whole"), segments = dir.file("segments");
-    const std::vector<std::string> common = {"--png-frames", "--size", "160x90", "--fps", "24"};
+    std::vector<std::string> common = {"--png-frames", "--size", "160x90", "--fps", "24"};
     const auto run = [&](const std::string& from, const std::string& to, const std::string& folder) {
         std::vector<std::string> args = common;
         args.insert(args.end(), {"--from", from, "--to", to, folder});
@@ -143,4 +143,28 @@ TEST(Recorder, FramesOfSegmentsThatSeekEqualTheFramesOfOneRun)
     EXPECT_EQ(filesUnder(segments), frames);
     for (const std::string& name : frames)
         EXPECT_TRUE(readBytes(whole + "/" + name) == readBytes(segments + "/" + name)) << name;
+
+    // Segments sharing a folder of snapshots: the first runs from the film's start and leaves
+    // one every five seconds, the later ones start from the latest before their first frame.
+    const std::string fromSnapshots = dir.file("from-snapshots"), snapshots = dir.file("snapshots");
+    common.insert(common.end(), {"--snapshots", snapshots});
+    run("36", "36.5", fromSnapshots);
+    run("36.5", "37.5", fromSnapshots);
+    run("37.5", "38", fromSnapshots);
+    EXPECT_TRUE(std::filesystem::exists(snapshots + "/frame-00000839.state")) << "after the frame before 35 s";
+    EXPECT_EQ(filesUnder(fromSnapshots), frames);
+    for (const std::string& name : frames)
+        EXPECT_TRUE(readBytes(whole + "/" + name) == readBytes(fromSnapshots + "/" + name)) << name;
+    // Snapshots of another frame size are not ones to start from: the frame is still the film's.
+    for (const bool withSnapshots : {false, true}) {
+        std::vector<std::string> args = {"--png-frames", "--size", "320x180", "--from", "37.5", "--to", "37.54"};
+        if (withSnapshots)
+            args.insert(args.end(), {"--snapshots", snapshots});
+        args.push_back(dir.file(withSnapshots ? "other-size-snapshots" : "other-size"));
+        Process p(kRecorder, args, kBuildDir);
+        EXPECT_EQ(record(p), 0) << p.stderrText();
+    }
+    EXPECT_TRUE(readBytes(dir.file("other-size/frame-000900.png")) ==
+                readBytes(dir.file("other-size-snapshots/frame-000900.png")));
+    EXPECT_FALSE(readBytes(dir.file("other-size/frame-000900.png")).empty());
 }
