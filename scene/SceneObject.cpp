@@ -14,6 +14,8 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 SceneObject::SceneObject(const std::string& objectName, const std::string& objectType, ShaderProgram* program,
                          BoundingObject* box, float ambient, float diffuse, float specular, float hardness,
@@ -123,7 +125,11 @@ void SceneObject::draw(const Camera* camera, bool matrixMode, bool, bool shadowM
 void SceneObject::keepState(StateArchive& archive)
 {
     archive.io(visible, active, inFrustum, matrixTextureIndex, matrixGlowIndex, nextMatrixSwitch, nextGlowSwitch);
-    archive.io(textureEnabled);
+    // One switch per texture, whatever a snapshot file holds: the draw indexes both lists alike.
+    std::vector<bool> enabled = textureEnabled;
+    archive.io(enabled);
+    if (enabled.size() == textures.size())
+        textureEnabled = std::move(enabled);
     if (placementKept)
         archive.io(dirty, position, rotation, scale, modelMatrix);
 }
