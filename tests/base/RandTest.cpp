@@ -20,9 +20,11 @@ TEST(DemoRand, DrawsGlibcsRandSequenceForTheSameSeed)
         const char* name;
         std::optional<unsigned> seed;  // none: the sequence as it starts, never seeded
         unsigned glibcSeed;
+        int draws = 1000000;
     };
     const Case cases[] = {
-        {"never seeded", std::nullopt, 1u},
+        // Past every number the film draws (about 6 million at start-up, some 40 a frame).
+        {"never seeded", std::nullopt, 1u, 8000000},
         {"seed 1", 1u, 1u},
         {"seed 0, which glibc takes as 1", 0u, 0u},
         {"seed 4711", 4711u, 4711u},
@@ -35,7 +37,7 @@ TEST(DemoRand, DrawsGlibcsRandSequenceForTheSameSeed)
         else
             setDemoRandState(kAtStart);
         std::srand(c.glibcSeed);
-        for (int i = 0; i < 1000000; ++i)
+        for (int i = 0; i < c.draws; ++i)
             ASSERT_EQ(demoRandRaw(), std::rand()) << "draw " << i;
     }
 }
