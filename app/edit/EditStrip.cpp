@@ -70,10 +70,14 @@ std::string statusLine(const StripState& s)
         std::snprintf(speed, sizeof speed, "slower: x%.2f, no music", s.speed);
         line += speed;
     }
-    if (s.loop)
-        line += "  loop " + timeText(s.loopFrom) + " to " + timeText(s.loopTo);
-    else if (s.loopMarked)
-        line += "  loop from " + timeText(s.loopFrom) + ", E: its end";
+    char loop[64];
+    if (s.loop) {
+        std::snprintf(loop, sizeof loop, "  loop %.2f-%.2f", s.loopFrom, s.loopTo);
+        line += loop;
+    } else if (s.loopMarked) {
+        std::snprintf(loop, sizeof loop, "  loop from %.2f, E: its end", s.loopFrom);
+        line += loop;
+    }
     line += "  H: keys";
     return line;
 }
