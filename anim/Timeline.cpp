@@ -208,6 +208,15 @@ void ObjectRegistry::playEpisode(float& step, float fireStep, Camera& mainCamera
             for (auto& o : objects)
                 if (o->type != objectNames::kControlPointType)
                     show(o.get(), true);
+            // What the frame's reset hid stays out of sight: the flocks, their light boards and
+            // the nest's fires belong to later episodes. They still take this frame's step, as
+            // they always have, so that every frame after this one stays as it was.
+            for (SceneObject* flock : getObjectsByType(objectNames::kFlockType, false))
+                flock->visible = false;
+            for (SceneObject* o : getObjectsByName(objectNames::kLightBoard, true))
+                o->visible = false;
+            for (SceneObject* o : getObjectsByName(objectNames::kNestFire, true))
+                o->visible = false;
             mainCamera.target = vec3(0.0f, 15.0f, -10.0f);
             mainCamera.yaw = 0.0f;
             mainCamera.pitch = -0.6283185f;

@@ -226,6 +226,33 @@ TEST_F(TimelineTest, FlocksAreHiddenEachFrameAndShareOneUpdateProgram)
     EXPECT_TRUE(pointA.enabled && pointB.enabled);
 }
 
+// The intro flight's first frame shows every object, but what each frame hides stays hidden:
+// no flock, light board or nest fire flashes up for that one frame. The flocks still take the
+// frame's step, as the film always had them do.
+TEST_F(TimelineTest, TheIntroFlightsFirstFrameDrawsNoFlockAndNoNestFire)
+{
+    Probe* flock = add("BirdParticle_BirdsNestOut", "BirdParticle");
+    Probe* nestFire = add("BillBoardFireBirdsNest0", "BillBoard");
+    Probe* light = add("BillBoardLight0", "BillBoard");
+    Probe* statue = add("ThreeBitches");
+    Probe* marker = add("Spline_Camera_Intro_controlpoint0", "ControlPoint");
+    for (Probe* p : {flock, nestFire, light, statue, marker})
+        p->visible = p->active = false;
+
+    frameAt(26.99f, 0.02f, 10);
+    ASSERT_EQ(objectRegistry.currentEpisode, 11);
+    EXPECT_TRUE(statue->visible);
+    EXPECT_FALSE(marker->visible);
+    for (Probe* p : {flock, nestFire, light}) {
+        EXPECT_FALSE(p->visible) << p->name;
+        EXPECT_EQ(p->steps.size(), 1u) << p->name << " takes the frame's step";
+    }
+    frameAt(27.5f, 0.02f, 11);
+    EXPECT_FALSE(flock->visible);
+    EXPECT_FALSE(nestFire->visible);
+    EXPECT_EQ(flock->steps.size(), 1u) << "and no step after it in the intro flight";
+}
+
 TEST_F(TimelineTest, CameraFollowsItsSplineOnlyWhileTheTimelineHasIt)
 {
     SplineWorkspace workspace;
