@@ -20,6 +20,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -40,6 +41,9 @@ const vec2 kBladeMatrixScale(0.05f, 1.0f);
 // The title cards stand on flat ground and nothing of them is cut away as under water.
 constexpr float kPatternHeightScale = 0.0f;
 constexpr float kPatternWaterHeight = -0.5f;
+
+// Where the card before the one shown is bound while it sinks away.
+constexpr int kPreviousCardUnit = 9;
 
 // Each new glyph or glow frame of the terrain holds for up to this long.
 constexpr float kMatrixFrameTime = 0.3f;
@@ -75,6 +79,12 @@ Grass::~Grass() = default;
 void Grass::update(float dt)
 {
     SceneObject::update(dt);
+    if (grassPatternIndex != shownCard) {
+        previousCard = shownCard;
+        previousCardHeight = lastHeightFactor;
+        shownCard = grassPatternIndex;
+    }
+    lastHeightFactor = grassHeightFactor;
     const float now = static_cast<float>(sceneTime());
     if (groundMatrixTimer < now) {
         groundMatrixTimer = now + demoRandUnit() * kMatrixFrameTime;
@@ -152,6 +162,12 @@ void Grass::drawBlades(const Camera& camera, bool inMatrixMode, bool reflectionM
         assert(grassPatternIndex >= 0 && grassPatternIndex < 5 && "Grass::drawBlades(): no such title pattern");
         // Takes the density texture's unit and sampler.
         introTextures[size_t(grassPatternIndex)]->bind(*shader);
+        // The card before sinks over the first sixth of its successor's growth: half a second of
+        // the three that card grows in, as the first two cards sink in about that.
+        const float previousHeight = previousCardHeight * std::clamp(1.0f - 6.0f * grassHeightFactor, 0.0f, 1.0f);
+        if (previousCard >= 0 && previousCard < 5)
+            introTextures[size_t(previousCard)]->bind(*shader, "previousCardTexture", kPreviousCardUnit);
+        shader->setUniform("previousCardHeightFac", previousCard != shownCard ? previousHeight : 0.0f);
         shader->setUniform("heightScale", kPatternHeightScale);
         shader->setUniform("waterHeight", kPatternWaterHeight);
     } else {
@@ -199,4 +215,5 @@ void Grass::keepState(StateArchive& archive)
 {
     SceneObject::keepState(archive);
     archive.io(groundMatrixIndex, groundGlowIndex, groundMatrixTimer, groundGlowTimer);
+    archive.io(shownCard, previousCard, previousCardHeight, lastHeightFactor);
 }

@@ -51,5 +51,12 @@ public:
     int groundMatrixIndex = 0;
     int groundGlowIndex = 0;
     float groundMatrixTimer = 0.0f;
+    // The title card shown, and the one before it with the height it stood at when the next one
+    // came: the script cuts from the third card to the fourth and fifth, so the one before sinks
+    // away while its successor grows instead of vanishing in a frame.
+    int shownCard = 0;
+    int previousCard = 0;
+    float previousCardHeight = 0.0f;
+    float lastHeightFactor = 0.0f;
     float groundGlowTimer = 0.0f;
 };
