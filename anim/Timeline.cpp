@@ -164,6 +164,7 @@ void ObjectRegistry::playEpisode(float& step, float fireStep, Camera& mainCamera
             statue->selectTexture(objectNames::kStatueTexture, n);
     };
 
+    filmBrightness = 1.0f;
     switch (currentEpisode) {
     case script::TitleGrows:
         if (previousEpisode == -1) {
@@ -178,6 +179,10 @@ void ObjectRegistry::playEpisode(float& step, float fireStep, Camera& mainCamera
             mainCamera.dirty = true;
         }
         grassHeightFactor = factor;
+        // The first card grows out of the dark, as the script's light for it rises from 0: the
+        // film fades in from black.
+        filmBrightness = episodes[script::TitleGrows].intensityFrom +
+                         (episodes[script::TitleGrows].intensityTo - episodes[script::TitleGrows].intensityFrom) * factor;
         break;
     case script::TitleHolds:
     case script::SubtitleHolds:

@@ -13,10 +13,11 @@ float grassHeightFactor = 1.0f;
 bool roomMode = false;
 bool cameraFollowsTimeline = true;
 float sunsetValue = 0.0f;
+float filmBrightness = 1.0f;
 
 DrawCounts drawCounts;
 
 void keepScriptSwitches(StateArchive& archive)
 {
-    archive.io(matrixMode, grassPatternMode, grassPatternIndex, grassHeightFactor, roomMode);
+    archive.io(matrixMode, grassPatternMode, grassPatternIndex, grassHeightFactor, roomMode, filmBrightness);
 }

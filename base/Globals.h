@@ -22,6 +22,8 @@ extern bool roomMode;
 extern bool cameraFollowsTimeline;
 // Moved by keys while the camera does not follow the timeline: 0 is noon, 1 a red sunset.
 extern float sunsetValue;
+// How bright the finished frame reaches the window: 1 but while the film rises out of the dark.
+extern float filmBrightness;
 
 class StateArchive;
 // The switches above that the script sets, for a snapshot of the film (StateArchive); the ones

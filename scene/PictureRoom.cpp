@@ -95,6 +95,7 @@ void PictureRoom::present(Texture* texture, float dt)
     picture->shader->use();
     // Unit 0 whatever the texture's own unit: the canvas program reads its picture there.
     texture->bind(*picture->shader, "diffuseTexture", 0);
+    picture->shader->setUniform("brightness", filmBrightness);
     picture->draw(&camera, false, false, false);
 
     glEnable(GL_CULL_FACE);

@@ -23,6 +23,7 @@ inline void resetDemoSwitches()
     roomMode = false;
     cameraFollowsTimeline = true;
     sunsetValue = 0.0f;
+    filmBrightness = 1.0f;
     shadowMappingEnabled = false;
     bloomEnabled = true;
     displayMode = 0;
