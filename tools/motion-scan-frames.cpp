@@ -1,7 +1,7 @@
 // Measures a folder of lossless frames (quillmere-record --png-frames) pair by pair and names
 // the frames that stand out in motion: a jump far above the change around it, a pop of many
-// pixels at once, pixels that change for one frame only, and frames that repeat the one before
-// while the film moves on. Writes a line per frame (CSV), the standouts, and a contact strip of
+// pixels at once, pixels that change for one frame only, frames that repeat the one before
+// while the film moves on, and stalls (a change far below the change around it). Writes a line per frame (CSV), the standouts, and a contact strip of
 // five frames around each.
 // usage: motion-scan-frames FRAMES_DIR OUT_DIR
 #include "base/ImageWriter.h"
@@ -162,6 +162,9 @@ int main(int argc, char** argv)
         const bool movingAround = median > 0.5;
         if (p.repeats && movingAround)
             why.push_back("repeats the frame before");
+        else if (movingAround && p.mean < 0.25 * median && i > 0 && p.mean < 0.25 * pairs[i - 1].mean &&
+                 pairs[i - 1].mean < 2.0 * median)
+            why.push_back("stall");  // the view stops at once (not just after a cut) while the film moves
         if (why.empty())
             continue;
         char line[200];

@@ -8,7 +8,12 @@
 #include <glm/vec2.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,38 +28,57 @@ struct CameraKey {
     vec3 lookAt;
 };
 
+// How the camera moves through a shot's first or last key, in units a second. Unset, the path
+// takes the difference to the neighbouring key; a join or an ending sets it (see joinShots).
+struct EndSlopes {
+    std::optional<vec3> position;
+    std::optional<vec3> lookAt;
+};
+
 struct Shot {
     const char* name;
     float duration;  // seconds of the episode
     std::vector<CameraKey> keys;
+    EndSlopes first{};
+    EndSlopes last{};
 };
 
 // The camera path between keys: cubic Hermite curves whose tangents are the central
-// differences of the neighbouring keys (one-sided at the ends), so the flight keeps its speed
-// through a key instead of turning on the spot.
+// differences of the neighbouring keys (one-sided at the ends unless the shot sets them), so
+// the flight keeps its speed through a key instead of turning on the spot.
 struct KeyPath {
-    const std::vector<CameraKey>& keys;
+    const Shot& shot;
 
-    template <typename Field>
-    vec3 at(float time, Field field) const
+    vec3 slope(size_t i, vec3 CameraKey::*field, std::optional<vec3> EndSlopes::*end) const
     {
+        const std::vector<CameraKey>& keys = shot.keys;
+        const size_t last = keys.size() - 1;
+        if (i == 0 && shot.first.*end)
+            return *(shot.first.*end);
+        if (i == last && shot.last.*end)
+            return *(shot.last.*end);
+        const size_t lo = i == 0 ? 0 : i - 1;
+        const size_t hi = std::min(i + 1, last);
+        return (keys[hi].*field - keys[lo].*field) / (keys[hi].time - keys[lo].time);
+    }
+
+    vec3 at(float time, vec3 CameraKey::*field, std::optional<vec3> EndSlopes::*end) const
+    {
+        const std::vector<CameraKey>& keys = shot.keys;
         const size_t last = keys.size() - 1;
         size_t k = 0;
         while (k + 1 < last && keys[k + 1].time <= time)
             ++k;
         const CameraKey& a = keys[k];
         const CameraKey& b = keys[k + 1];
-        const auto slope = [&](size_t i) {
-            const size_t lo = i == 0 ? 0 : i - 1;
-            const size_t hi = std::min(i + 1, last);
-            return (field(keys[hi]) - field(keys[lo])) / (keys[hi].time - keys[lo].time);
-        };
         const float span = b.time - a.time;
         const float s = std::clamp((time - a.time) / span, 0.0f, 1.0f);
         const float s2 = s * s, s3 = s2 * s;
-        return (2 * s3 - 3 * s2 + 1) * field(a) + (s3 - 2 * s2 + s) * span * slope(k) + (-2 * s3 + 3 * s2) * field(b) +
-               (s3 - s2) * span * slope(k + 1);
+        return (2 * s3 - 3 * s2 + 1) * a.*field + (s3 - 2 * s2 + s) * span * slope(k, field, end) +
+               (-2 * s3 + 3 * s2) * b.*field + (s3 - s2) * span * slope(k + 1, field, end);
     }
+    vec3 position(float time) const { return at(time, &CameraKey::position, &EndSlopes::position); }
+    vec3 lookAt(float time) const { return at(time, &CameraKey::lookAt, &EndSlopes::lookAt); }
 };
 
 // The camera's view direction for a yaw and pitch in radians.
@@ -70,29 +94,117 @@ glm::vec2 yawPitch(vec3 from, vec3 to)
     return {glm::degrees(std::atan2(d.x, d.z)), glm::degrees(std::atan2(d.y, std::hypot(d.x, d.z)))};
 }
 
-// One control point a second. The engine's knots are uniform, so control point i governs the
-// curve around its Greville abscissa (the mean of knots i + 1 to i + 3); placing it on the key
-// path at that moment makes the flight keep the keys' timing. Yaw is unwrapped so that the
-// camera turns the short way between points.
+// The weights of a curve's n control points at u, with the engine's knots and basis.
+std::vector<double> controlWeights(size_t n, float u)
+{
+    SplinePath unit{"", std::vector<SplineRecord>(n)};
+    std::vector<double> weights(n);
+    for (size_t j = 0; j < n; ++j) {
+        unit.points[j].position.x = 1.0f;
+        weights[j] = unit.at(u).position.x;
+        unit.points[j].position.x = 0.0f;
+    }
+    return weights;
+}
+
+// Solves rows * x = values for x by Gaussian elimination with partial pivoting; values has
+// one column for each of the five fields of a camera point.
+using Fields = std::array<double, 5>;
+std::vector<Fields> solve(std::vector<std::vector<double>> rows, std::vector<Fields> values)
+{
+    const size_t n = rows.size();
+    for (size_t c = 0; c < n; ++c) {
+        size_t pivot = c;
+        for (size_t r = c + 1; r < n; ++r)
+            if (std::abs(rows[r][c]) > std::abs(rows[pivot][c]))
+                pivot = r;
+        std::swap(rows[c], rows[pivot]);
+        std::swap(values[c], values[pivot]);
+        for (size_t r = c + 1; r < n; ++r) {
+            const double f = rows[r][c] / rows[c][c];
+            for (size_t k = c; k < n; ++k)
+                rows[r][k] -= f * rows[c][k];
+            for (size_t k = 0; k < 5; ++k)
+                values[r][k] -= f * values[c][k];
+        }
+    }
+    std::vector<Fields> x(n);
+    for (size_t c = n; c-- > 0;) {
+        Fields v = values[c];
+        for (size_t k = c + 1; k < n; ++k)
+            for (size_t f = 0; f < 5; ++f)
+                v[f] -= rows[c][k] * x[k][f];
+        for (size_t f = 0; f < 5; ++f)
+            x[c][f] = v[f] / rows[c][c];
+    }
+    return x;
+}
+
+// One span of curve a second. The engine's curve does not pass through its control points, so
+// they are solved for: the flight goes through the key path's place and view at every whole
+// second and at its last key, and leaves its start and reaches its last key with the key
+// path's own motion there, so the eased ends and the joins keep the timing they were given.
+// (A shot that comes to rest before its end has its last key there.) Yaw is unwrapped so that
+// the camera turns the short way between points.
 SplinePath flight(const Shot& shot)
 {
     const int segments = std::max(1, int(std::lround(shot.duration)));
-    const int n = segments + 3;
-    const auto knot = [&](int r) { return r < 4 ? 0.0f : r < n ? float(r - 3) / float(segments) : 1.0f; };
-    const KeyPath keys{shot.keys};
-    SplinePath path{std::string("Spline_Camera_") + shot.name, {}};
-    float yaw = 0.0f;
-    for (int i = 0; i < n; ++i) {
-        const float time = (knot(i + 1) + knot(i + 2) + knot(i + 3)) / 3.0f * shot.duration;
-        const vec3 position = keys.at(time, [](const CameraKey& k) { return k.position; });
-        const vec3 lookAt = keys.at(time, [](const CameraKey& k) { return k.lookAt; });
-        glm::vec2 angles = yawPitch(position, lookAt);
-        if (i > 0)
-            angles.x -= 360.0f * std::round((angles.x - yaw) / 360.0f);
+    const size_t n = size_t(segments) + 3;
+    const float end = shot.keys.back().time;
+    const KeyPath keys{shot};
+    float yaw = yawPitch(keys.position(0.0f), keys.lookAt(0.0f)).x;
+    const auto fields = [&](float time) {
+        const vec3 position = keys.position(time);
+        glm::vec2 angles = yawPitch(position, keys.lookAt(time));
+        angles.x -= 360.0f * std::round((angles.x - yaw) / 360.0f);
         yaw = angles.x;
+        return Fields{position.x, position.y, position.z, angles.x - 180.0f, angles.y};
+    };
+    std::vector<std::vector<double>> rows;
+    std::vector<Fields> values;
+    // One row: a weighted sum of the curve at some moments equals the key path's.
+    const auto matching = [&](std::initializer_list<std::pair<float, double>> terms) {
+        std::vector<double> row(n, 0.0);
+        Fields value{};
+        float yawAfter = yaw;  // unwrapping goes on from the row's first moment
+        bool first = true;
+        for (const auto& [time, weight] : terms) {
+            const float yawThen = yaw;
+            const Fields f = fields(time);
+            if (first)
+                yawAfter = yaw;
+            first = false;
+            yaw = yawThen;
+            const std::vector<double> w = controlWeights(n, time / shot.duration);
+            for (size_t j = 0; j < n; ++j)
+                row[j] += weight * w[j];
+            for (size_t k = 0; k < 5; ++k)
+                value[k] += weight * f[k];
+        }
+        yaw = yawAfter;
+        rows.push_back(row);
+        values.push_back(value);
+    };
+    const float step = 1e-3f * shot.duration;
+    matching({{step, 1.0}, {0.0f, -1.0}});  // the motion at the start
+    // A shot that comes to rest before its end has the last span of the curve to itself, in
+    // place of the last whole second: the curve stops there without bending, so that it eases
+    // in and overshoots nothing after it.
+    const bool rests = end < shot.duration;
+    for (int j = 0; float(j) < end - (rests ? 1.0f : 0.5f); ++j)
+        matching({{float(j), 1.0}});
+    matching({{end, 1.0}});
+    matching({{end, 1.0}, {end - step, -1.0}});  // the motion at the end
+    if (rests) {
+        const float bend = 2e-2f;
+        matching({{end, 1.0}, {end - bend, -2.0}, {end - 2.0f * bend, 1.0}});
+        values.back() = Fields{};
+    }
+    SplinePath path{std::string("Spline_Camera_") + shot.name, {}};
+    for (const Fields& x : solve(rows, values)) {
         SplineRecord p;
-        p.position = position;
-        p.rotation = vec3(0.0f, angles.x - 180.0f, angles.y);
+        p.position = vec3(float(x[0]), float(x[1]), float(x[2]));
+        p.rotation = vec3(0.0f, float(x[3]), float(x[4]));
         path.points.push_back(p);
     }
     return path;
@@ -123,6 +235,64 @@ LastFrame lastFrame(const SplinePath& flight)
     return {p.position, p.position + 30.0f * direction};
 }
 
+// How the eye and the look-at point move through one of a shot's keys, and how far apart they
+// are there.
+struct KeyMotion {
+    vec3 eye;
+    vec3 lookAt;
+    float distance;
+};
+
+KeyMotion motionThrough(const Shot& shot, size_t key)
+{
+    const KeyPath path{shot};
+    const CameraKey& k = shot.keys[key];
+    return {path.slope(key, &CameraKey::position, &EndSlopes::position),
+            path.slope(key, &CameraKey::lookAt, &EndSlopes::lookAt), glm::length(k.lookAt - k.position)};
+}
+
+vec3 across(vec3 v, vec3 direction)
+{
+    return v - glm::dot(v, direction) * direction;
+}
+
+// Where one flight hands the camera to the next, both pass through the join with the slower of
+// their own motions (the eye's speed and the view's turn), so neither jumps at the change of
+// episode. The slower join also lets the engine's still last 1/256 of a shot pass unseen.
+void joinShots(Shot& from, Shot& to)
+{
+    const KeyMotion a = motionThrough(from, from.keys.size() - 1);
+    const KeyMotion b = motionThrough(to, 0);
+    const CameraKey& end = from.keys.back();
+    const vec3 direction = glm::normalize(end.lookAt - end.position);
+    // The eye goes on at the slower speed, along the bisector of the two headings, so that
+    // neither flight has to hook round into the other's.
+    const auto heading = [](vec3 v) { return glm::length(v) > 1e-4f ? glm::normalize(v) : vec3(0.0f); };
+    const vec3 bisector = heading(heading(a.eye) + heading(b.eye));
+    const vec3 eye = std::min(glm::length(a.eye), glm::length(b.eye)) * bisector;
+    // Each shot's turn with the eye moving so: the look-at point's motion across the view, per
+    // unit of its distance.
+    const vec3 turnA = across(a.lookAt - eye, direction) / a.distance;
+    const vec3 turnB = across(b.lookAt - eye, direction) / b.distance;
+    const vec3 turn = glm::length(turnA) < glm::length(turnB) ? turnA : turnB;
+    const auto through = [&](const CameraKey& key) {
+        return EndSlopes{eye, eye + turn * glm::length(key.lookAt - key.position)};
+    };
+    from.last = through(end);
+    to.first = through(to.keys.front());
+}
+
+// A shot that ends on a cut eases to rest on its last view and stays there over its last
+// 2/256: the engine holds the flight's last sample over the last 1/256 and moves between its
+// samples at an even pace, so resting any later makes the held frames a stall after a glide.
+Shot comingToRest(Shot shot)
+{
+    for (CameraKey& key : shot.keys)
+        key.time *= 254.0f / 256.0f;
+    shot.last = {vec3(0.0f), vec3(0.0f)};
+    return shot;
+}
+
 // Where the title view looks, far along its line of sight.
 vec3 titleLookAt()
 {
@@ -145,7 +315,7 @@ Shot intro()
         {2.0f, {-12.0f, 96.0f, -76.0f}, {-3.0f, 3.0f, -5.0f}},  // tilting up, the whole island below
         {4.0f, {-42.0f, 62.0f, -58.0f}, {-5.0f, 5.0f, 10.0f}},  // down the west side, lake all round
         {6.0f, {-62.0f, 36.0f, -18.0f}, {5.0f, 6.0f, 8.0f}},    // low over the western shore
-        {8.0f, {-36.0f, 25.0f, 4.0f}, nest},                    // past the statue, turning to the nest
+        {8.0f, {-28.0f, 24.0f, -1.0f}, nest},                   // past the statue, turning to the nest
         {10.0f, {-4.0f, 22.0f, -12.0f}, nest},                  // the nest on its pillar
     }};
 }
@@ -272,15 +442,29 @@ Shot matrixReloaded(const SplinePath& stream)
 std::vector<SplinePath> cameraSplines()
 {
     // From the title view to the rising flock the film is one flight: each of these shots
-    // starts on the last frame of the one before.
+    // starts on the last frame of the one before and carries on its motion.
     const std::vector<SplinePath> birds = birdSplines();
-    std::vector<SplinePath> flights{flight(intro())};
-    flights.push_back(flight(birdsNestOut(lastFrame(flights.back()), birds[0])));
-    flights.push_back(flight(birdsGotFire(lastFrame(flights.back()))));
-    flights.push_back(flight(birdsIntoLake(lastFrame(flights.back()), birds[4])));
-    flights.push_back(flight(birdsOutOfLake(lastFrame(flights.back()))));
-    flights.push_back(flight(whatIsTheMatrix()));
-    flights.push_back(flight(matrixReloaded(birds[7])));
+    const std::function<Shot(const LastFrame&)> handedOver[] = {
+        [&](const LastFrame& from) { return birdsNestOut(from, birds[0]); },
+        birdsGotFire,
+        [&](const LastFrame& from) { return birdsIntoLake(from, birds[4]); },
+        birdsOutOfLake,
+    };
+    std::vector<SplinePath> flights;
+    Shot shot = intro();
+    for (const auto& next : handedOver) {
+        Shot following = next(lastFrame(flight(shot)));
+        joinShots(shot, following);
+        flights.push_back(flight(shot));
+        // Started again on the view that the joined flight now leaves.
+        const EndSlopes joined = following.first;
+        following = next(lastFrame(flights.back()));
+        following.first = joined;
+        shot = following;
+    }
+    flights.push_back(flight(comingToRest(shot)));
+    flights.push_back(flight(comingToRest(whatIsTheMatrix())));
+    flights.push_back(flight(comingToRest(matrixReloaded(birds[7]))));
     return flights;
 }
 

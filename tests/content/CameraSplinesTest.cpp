@@ -41,6 +41,21 @@ float angleBetween(glm::vec3 a, glm::vec3 b)
     return glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f)));
 }
 
+constexpr float FirstShotStart = 27.0f;  // the intro flight's episode begins 27 s into the film
+
+// The eye's speed (units a second) and the view's turn (degrees a second) over a frame.
+struct FrameMotion {
+    float speed = 0.0f;
+    float turn = 0.0f;
+    FrameMotion& operator+=(const FrameMotion& o)
+    {
+        speed += o.speed;
+        turn += o.turn;
+        return *this;
+    }
+    FrameMotion operator/(float d) const { return {speed / d, turn / d}; }
+};
+
 // The seven flights and the eight bird paths, loaded by the engine from their files.
 class ContentCameraFlights : public ::testing::Test {
 protected:
@@ -55,6 +70,43 @@ protected:
     }
     // The main camera in episode 11 + shot at `factor`.
     Camera camera(int shot, float factor) const { return filmCamera(*flights[size_t(shot)], factor); }
+    // The film second at which episode 11 + shot begins.
+    static float shotStart(int shot)
+    {
+        float start = FirstShotStart;
+        for (int s = 0; s < shot; ++s)
+            start += Shots[s].duration;
+        return start;
+    }
+    // The shot that film frame k (at the recorder's 24 a second) falls in, and its factor there.
+    static int shotAt(int frame)
+    {
+        int shot = 0;
+        while (shot < 6 && float(frame) / FramesPerSecond >= shotStart(shot + 1))
+            ++shot;
+        return shot;
+    }
+    static float factorAt(int frame)
+    {
+        const int shot = shotAt(frame);
+        return (float(frame) / FramesPerSecond - shotStart(shot)) / Shots[shot].duration;
+    }
+    // The engine holds the last 1/256 of a flight on one view: the last frame of a shot before
+    // that hold.
+    static int lastMovingFrame(int shot)
+    {
+        int frame = int(std::lround(shotStart(shot + 1) * FramesPerSecond)) - 1;
+        while (factorAt(frame) * 256.0f >= 255.0f)
+            --frame;
+        return frame;
+    }
+    // How the main camera moves from film frame k - 1 to k.
+    FrameMotion motionInto(int frame) const
+    {
+        const Camera a = camera(shotAt(frame - 1), factorAt(frame - 1));
+        const Camera b = camera(shotAt(frame), factorAt(frame));
+        return {glm::length(b.eye - a.eye) * FramesPerSecond, angleBetween(a.direction, b.direction) * FramesPerSecond};
+    }
     // Every frame of a shot at the recorder's frame rate, as factors.
     static std::vector<float> frames(int shot)
     {
@@ -172,6 +224,49 @@ TEST_F(ContentCameraFlights, ConsecutiveShotsJoinWithoutACut)
     }
 }
 
+TEST_F(ContentCameraFlights, ShotsHandOverAtTheSpeedAndTurnTheyCameWith)
+{
+    // From the intro to the rising flock each episode change is one flight going on: from the
+    // last frame that moves before the join (the engine holds the rest) to the first after it,
+    // the eye's speed and the view's turn change no faster than they already do over the
+    // quarter second either side.
+    for (int shot = 0; shot < 4; ++shot) {
+        const int join = int(std::lround(shotStart(shot + 1) * FramesPerSecond));
+        const int lastMoving = lastMovingFrame(shot);
+        std::vector<FrameMotion> around;
+        for (int k = lastMoving - 6; k <= lastMoving; ++k)
+            around.push_back(motionInto(k));
+        const FrameMotion before = around.back();
+        const FrameMotion after = motionInto(join + 1);
+        for (int k = join + 1; k <= join + 7; ++k)
+            around.push_back(motionInto(k));
+        FrameMotion steadiest;  // the largest change from one frame to the next, either side
+        for (size_t k = 1; k < around.size(); ++k)
+            if (k != 7) {
+                steadiest.speed = std::max(steadiest.speed, std::abs(around[k].speed - around[k - 1].speed));
+                steadiest.turn = std::max(steadiest.turn, std::abs(around[k].turn - around[k - 1].turn));
+            }
+        const std::string where = std::string(Shots[shot].name) + " to " + Shots[shot + 1].name;
+        EXPECT_LE(std::abs(after.speed - before.speed), 0.5f + 2.0f * steadiest.speed)
+            << where << ": " << before.speed << " then " << after.speed << " units a second";
+        EXPECT_LE(std::abs(after.turn - before.turn), 1.5f + 2.0f * steadiest.turn)
+            << where << ": " << before.turn << " then " << after.turn << " degrees a second";
+    }
+}
+
+TEST_F(ContentCameraFlights, ShotsThatEndOnACutComeToRestBeforeIt)
+{
+    // The rising flock, the glyph globe and the reloaded flock end on cuts; the camera slows to
+    // a stop there rather than gliding into the held last frames.
+    for (int shot = 4; shot < 7; ++shot) {
+        const int lastMoving = lastMovingFrame(shot);
+        const FrameMotion last = motionInto(lastMoving);
+        const FrameMotion earlier = motionInto(lastMoving - int(FramesPerSecond));
+        EXPECT_LE(last.speed, 0.25f * earlier.speed) << Shots[shot].name << ": " << earlier.speed << " then " << last.speed;
+        EXPECT_LE(last.turn, 1.0f + 0.35f * earlier.turn) << Shots[shot].name << ": " << earlier.turn << " then " << last.turn;
+    }
+}
+
 TEST_F(ContentCameraFlights, IntroShowsTheIslandWholeAndEndsOnTheNest)
 {
     const Camera overview = camera(0, 0.4f);
@@ -267,3 +362,4 @@ TEST_F(ContentCameraFlights, ReloadedShotFollowsTheHeadOfTheFlockAndEndsOnTheIsl
     for (const glm::vec3& landmark : {film::NestBowl, film::HullCentre, film::Tree + glm::vec3(0.0f, 7.0f, 0.0f)})
         EXPECT_TRUE(inView(last, landmark)) << landmark.x << ", " << landmark.z;
 }
+
