@@ -36,11 +36,22 @@ out float curvepart1;
 out vec3 corridordirection1;
 
 const float TWO_PI = 6.2831853;
+// Seconds over which a burning bird opens out from its curve's start into its corridor place,
+// and how far from the curve it may start, inside the flame it sets off from.
+const float SPREAD_SECONDS = 0.75;
+const float FLAME_RADIUS = 0.35;
 
 vec4 curveAt(float u)
 {
     // Texel centres of the 256 samples: u = 0 is the first, u = 1 the last.
     return texture(SplineTexture, vec2((clamp(u, 0.0, 1.0) * 255.0 + 0.5) / 256.0, 0.5));
+}
+
+// 0 to 1 over x from 0 to 1, fast at first and settling at the end.
+float easeOut(float x)
+{
+    float rest = 1.0 - clamp(x, 0.0, 1.0);
+    return 1.0 - rest * rest;
 }
 
 float hash(float n)
@@ -72,6 +83,13 @@ vec3 placeOnCurve(float t)
         float hullAngle = corridordirection.y + t * 2.5;
         vec3 hullOffset = (side * cos(hullAngle) + up * sin(hullAngle)) * hullRadius;
         offset = mix(offset, hullOffset, smoothstep(0.0, 1.0, hullWeight));
+    }
+    // A burning bird sets off from within its flame, where its curve starts, and opens out into
+    // its corridor place as it flies out, rather than catching fire in mid-air beside the flame.
+    if (birdMode == 1u) {
+        float radius = length(offset);
+        if (radius > FLAME_RADIUS)
+            offset *= mix(FLAME_RADIUS / radius, 1.0, easeOut(t / SPREAD_SECONDS));
     }
 
     if (birdMode == 3u) {

@@ -590,3 +590,36 @@ TEST_F(BirdTest, ALoneBurningBirdCarriesALargeFlameAndOneOfAThousandASmallOne)
     EXPECT_GT(lone.right - lone.left, 2 * (ofAThousand.right - ofAThousand.left));
     EXPECT_GT(lone.bottom - lone.top, 2 * (ofAThousand.bottom - ofAThousand.top));
 }
+
+TEST_F(BirdTest, BurningBirdsSetOffFromWithinTheirFlameAndOpenOutIntoTheirCorridor)
+{
+    // A corridor 6 units wide round the curve's start, where a burning flock's fire is.
+    seedDemoRand(77);
+    const std::vector<BirdState> start = startRecords(200, 3.0f, 0.0f);
+    seedDemoRand(77);
+    auto bird = flock("Wide", 200, 1, 3.0f, 25.6f);
+    const float step = 1.0f / 120.0f;
+    std::vector<bool> seen(start.size(), false);
+    float elapsed = 0.0f;
+    int opened = 0;
+    for (int k = 0; k < 4 * 120; ++k) {
+        updateAndCount(*bird, step);
+        elapsed += step;
+        const std::vector<vec4> positions = bird->readPositions();
+        for (size_t i = 0; i < positions.size(); ++i) {
+            if (positions[i].w == 0.0f)
+                continue;
+            const float fromCurve = std::hypot(positions[i].y - kSplineY, positions[i].z);
+            if (!seen[i]) {
+                seen[i] = true;
+                EXPECT_LT(fromCurve, 0.6f) << "bird " << i << " starts within its flame";
+            }
+            // A second on, each bird keeps its own place in the corridor.
+            if (k == 4 * 120 - 1 && start[i].timeCurrent + elapsed > 1.0f) {
+                EXPECT_NEAR(fromCurve, start[i].corridorDirection.x * 6.0f, 0.02f) << "bird " << i;
+                ++opened;
+            }
+        }
+    }
+    EXPECT_EQ(opened, 200) << "every bird has flown for more than a second";
+}
