@@ -26,6 +26,7 @@ uniform float totalTimeElapsed;
 uniform float hullWeight;
 // The film time at which the flock's bird mode last changed.
 uniform float birdModeChangedAt;
+uniform float waterHeight;
 
 out vec4 position1;
 out vec3 direction1;
@@ -36,8 +37,9 @@ out float curvepart1;
 out vec3 corridordirection1;
 
 const float TWO_PI = 6.2831853;
-// Seconds over which a burning bird opens out from its curve's start into its corridor place,
-// and how far from the curve it may start, inside the flame it sets off from.
+// Seconds over which a bird opens out from its curve's start into its corridor place, or closes
+// onto the curve before its end; and how far from the curve a burning bird may start, inside
+// the flame it sets off from.
 const float SPREAD_SECONDS = 0.75;
 const float FLAME_RADIUS = 0.35;
 
@@ -91,6 +93,10 @@ vec3 placeOnCurve(float t)
         if (radius > FLAME_RADIUS)
             offset *= mix(FLAME_RADIUS / radius, 1.0, easeOut(t / SPREAD_SECONDS));
     }
+    // A curve that ends under the water ends a dive: the bird closes onto it and goes under
+    // whole before it starts over, rather than leaving the air from its corridor place.
+    if (curveAt(1.0).y < waterHeight)
+        offset *= easeOut((totalTime - t) / SPREAD_SECONDS);
 
     if (birdMode == 3u) {
         // The frozen matrix flock breaks up and streams away from the curve from the moment

@@ -3,11 +3,14 @@
 #include "base/math/Camera.h"
 #include "base/Globals.h"
 #include "base/Rand.h"
+#include "content/splines/BirdSplines.h"
+#include "content/splines/SplinePaths.h"
 #include "gl/ShaderProgram.h"
 #include "gl/ShaderRegistry.h"
 #include "gl/TextureRegistry.h"
 #include "scene/ObjectRegistry.h"
 #include "tests/anim/BirdFixtures.h"
+#include "tests/anim/SplineFixtures.h"
 #include "tests/support/Capture.h"
 #include "tests/support/DemoState.h"
 #include "tests/support/FakeKeys.h"
@@ -622,4 +625,44 @@ TEST_F(BirdTest, BurningBirdsSetOffFromWithinTheirFlameAndOpenOutIntoTheirCorrid
         }
     }
     EXPECT_EQ(opened, 200) << "every bird has flown for more than a second";
+}
+
+TEST_F(BirdTest, NightBirdsGoUnderTheWaterWithTheirLightsBeforeTheyVanish)
+{
+    // The shipped path of the burning birds that dive into the lake at night, flown by a flock
+    // made as the scene makes it: 25 birds, 30 s along the path, setting off over 10 s.
+    {
+        Capture quiet;
+        registerMarkerAssets();
+    }
+    SplineWorkspace workspace;
+    std::unique_ptr<Spline> path;
+    for (const SplinePath& p : birdSplines())
+        if (p.name == "Spline_Bird_BirdsIntoLake")
+            path = workspace.spline("Spline_Bird_NightDive", splineFileText(p.points), true);
+    ASSERT_TRUE(path);
+    auto flock = std::make_unique<Bird>("BirdParticle_NightDive", "BirdParticle", shaderRegistry.get("BirdDrawShader"),
+                                        25, 30.0f, 10.0f, false, 1.0f, 1, 0.0f, 0.1f, 0.8f, 0.8f, 3.0f);
+    // A night bird's flame reaches about a unit above it; the glow of the light that rides on
+    // it has faded out a unit from its heart.
+    const float wholeUnder = waterHeight - 1.0f;
+    const float frame = 1.0f / 24.0f;
+    std::vector<vec4> before = flock->readPositions();
+    std::vector<int> vanished(before.size(), 0);
+    for (int k = 0; k < 41 * 24; ++k) {
+        updateAndCount(*flock, frame);
+        const std::vector<vec4> after = flock->readPositions();
+        for (size_t i = 0; i < after.size(); ++i) {
+            // Gone from where it flew: no longer drawn, or starting its path over.
+            const bool gone = before[i].w != 0.0f &&
+                              (after[i].w == 0.0f || glm::length(vec3(after[i]) - vec3(before[i])) > 5.0f);
+            if (!gone)
+                continue;
+            ++vanished[i];
+            EXPECT_LE(before[i].y, wholeUnder) << "bird " << i << " at " << float(k) * frame << " s";
+        }
+        before = after;
+    }
+    for (size_t i = 0; i < vanished.size(); ++i)
+        EXPECT_EQ(vanished[i], 1) << "bird " << i << " ends its dive once in 40 s";
 }
