@@ -195,6 +195,7 @@ void Bird::update(float dt)
     p.setUniform("totalTimeElapsed", objectRegistry.totalTime);
     p.setUniform("hullWeight", hullWeight);
     p.setUniform("birdModeChangedAt", birdModeChangedAt);
+    p.setUniform("waterHeight", waterHeight);
     bindTextures(p);
 
     glBindVertexArray(vao);

@@ -26,6 +26,7 @@ uniform float totalTimeElapsed;
 uniform float hullWeight;
 // The film time at which the flock's bird mode last changed.
 uniform float birdModeChangedAt;
+uniform float waterHeight;
 
 out vec4 position1;
 out vec3 direction1;
@@ -36,11 +37,23 @@ out float curvepart1;
 out vec3 corridordirection1;
 
 const float TWO_PI = 6.2831853;
+// Seconds over which a bird opens out from its curve's start into its corridor place, or closes
+// onto the curve before its end; and how far from the curve a burning bird may start, inside
+// the flame it sets off from.
+const float SPREAD_SECONDS = 0.75;
+const float FLAME_RADIUS = 0.35;
 
 vec4 curveAt(float u)
 {
     // Texel centres of the 256 samples: u = 0 is the first, u = 1 the last.
     return texture(SplineTexture, vec2((clamp(u, 0.0, 1.0) * 255.0 + 0.5) / 256.0, 0.5));
+}
+
+// 0 to 1 over x from 0 to 1, fast at first and settling at the end.
+float easeOut(float x)
+{
+    float rest = 1.0 - clamp(x, 0.0, 1.0);
+    return 1.0 - rest * rest;
 }
 
 float hash(float n)
@@ -73,6 +86,17 @@ vec3 placeOnCurve(float t)
         vec3 hullOffset = (side * cos(hullAngle) + up * sin(hullAngle)) * hullRadius;
         offset = mix(offset, hullOffset, smoothstep(0.0, 1.0, hullWeight));
     }
+    // A burning bird sets off from within its flame, where its curve starts, and opens out into
+    // its corridor place as it flies out, rather than catching fire in mid-air beside the flame.
+    if (birdMode == 1u) {
+        float radius = length(offset);
+        if (radius > FLAME_RADIUS)
+            offset *= mix(FLAME_RADIUS / radius, 1.0, easeOut(t / SPREAD_SECONDS));
+    }
+    // A curve that ends under the water ends a dive: the bird closes onto it and goes under
+    // whole before it starts over, rather than leaving the air from its corridor place.
+    if (curveAt(1.0).y < waterHeight)
+        offset *= easeOut((totalTime - t) / SPREAD_SECONDS);
 
     if (birdMode == 3u) {
         // The frozen matrix flock breaks up and streams away from the curve from the moment

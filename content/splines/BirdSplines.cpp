@@ -219,8 +219,8 @@ SplinePath intoLake()
         {{35.0f, 8.0f, -44.0f}, 2.5f},
         {{44.0f, 10.0f, -56.0f}, 2.5f},                      // out over the shore
         {{54.0f, 7.0f, -65.0f}, 2.5f},                       // and dive
-        {landing + vec3(-5.0f, 3.0f, 4.5f), 2.0f},
-        {landing, 1.5f},                                     // into the lake
+        {landing + vec3(-4.0f, 3.0f, 3.6f), 2.0f},
+        {landing + vec3(0.0f, -0.9f, 0.0f), 1.5f},           // into the lake, deep enough to take its light down too
     });
     return path;
 }

@@ -3,11 +3,14 @@
 #include "base/math/Camera.h"
 #include "base/Globals.h"
 #include "base/Rand.h"
+#include "content/splines/BirdSplines.h"
+#include "content/splines/SplinePaths.h"
 #include "gl/ShaderProgram.h"
 #include "gl/ShaderRegistry.h"
 #include "gl/TextureRegistry.h"
 #include "scene/ObjectRegistry.h"
 #include "tests/anim/BirdFixtures.h"
+#include "tests/anim/SplineFixtures.h"
 #include "tests/support/Capture.h"
 #include "tests/support/DemoState.h"
 #include "tests/support/FakeKeys.h"
@@ -589,4 +592,77 @@ TEST_F(BirdTest, ALoneBurningBirdCarriesALargeFlameAndOneOfAThousandASmallOne)
     ASSERT_GT(ofAThousand.count, 0);
     EXPECT_GT(lone.right - lone.left, 2 * (ofAThousand.right - ofAThousand.left));
     EXPECT_GT(lone.bottom - lone.top, 2 * (ofAThousand.bottom - ofAThousand.top));
+}
+
+TEST_F(BirdTest, BurningBirdsSetOffFromWithinTheirFlameAndOpenOutIntoTheirCorridor)
+{
+    // A corridor 6 units wide round the curve's start, where a burning flock's fire is.
+    seedDemoRand(77);
+    const std::vector<BirdState> start = startRecords(200, 3.0f, 0.0f);
+    seedDemoRand(77);
+    auto bird = flock("Wide", 200, 1, 3.0f, 25.6f);
+    const float step = 1.0f / 120.0f;
+    std::vector<bool> seen(start.size(), false);
+    float elapsed = 0.0f;
+    int opened = 0;
+    for (int k = 0; k < 4 * 120; ++k) {
+        updateAndCount(*bird, step);
+        elapsed += step;
+        const std::vector<vec4> positions = bird->readPositions();
+        for (size_t i = 0; i < positions.size(); ++i) {
+            if (positions[i].w == 0.0f)
+                continue;
+            const float fromCurve = std::hypot(positions[i].y - kSplineY, positions[i].z);
+            if (!seen[i]) {
+                seen[i] = true;
+                EXPECT_LT(fromCurve, 0.6f) << "bird " << i << " starts within its flame";
+            }
+            // A second on, each bird keeps its own place in the corridor.
+            if (k == 4 * 120 - 1 && start[i].timeCurrent + elapsed > 1.0f) {
+                EXPECT_NEAR(fromCurve, start[i].corridorDirection.x * 6.0f, 0.02f) << "bird " << i;
+                ++opened;
+            }
+        }
+    }
+    EXPECT_EQ(opened, 200) << "every bird has flown for more than a second";
+}
+
+TEST_F(BirdTest, NightBirdsGoUnderTheWaterWithTheirLightsBeforeTheyVanish)
+{
+    // The shipped path of the burning birds that dive into the lake at night, flown by a flock
+    // made as the scene makes it: 25 birds, 30 s along the path, setting off over 10 s.
+    {
+        Capture quiet;
+        registerMarkerAssets();
+    }
+    SplineWorkspace workspace;
+    std::unique_ptr<Spline> path;
+    for (const SplinePath& p : birdSplines())
+        if (p.name == "Spline_Bird_BirdsIntoLake")
+            path = workspace.spline("Spline_Bird_NightDive", splineFileText(p.points), true);
+    ASSERT_TRUE(path);
+    auto flock = std::make_unique<Bird>("BirdParticle_NightDive", "BirdParticle", shaderRegistry.get("BirdDrawShader"),
+                                        25, 30.0f, 10.0f, false, 1.0f, 1, 0.0f, 0.1f, 0.8f, 0.8f, 3.0f);
+    // A night bird's flame reaches about a unit above it; the glow of the light that rides on
+    // it has faded out a unit from its heart.
+    const float wholeUnder = waterHeight - 1.0f;
+    const float frame = 1.0f / 24.0f;
+    std::vector<vec4> before = flock->readPositions();
+    std::vector<int> vanished(before.size(), 0);
+    for (int k = 0; k < 41 * 24; ++k) {
+        updateAndCount(*flock, frame);
+        const std::vector<vec4> after = flock->readPositions();
+        for (size_t i = 0; i < after.size(); ++i) {
+            // Gone from where it flew: no longer drawn, or starting its path over.
+            const bool gone = before[i].w != 0.0f &&
+                              (after[i].w == 0.0f || glm::length(vec3(after[i]) - vec3(before[i])) > 5.0f);
+            if (!gone)
+                continue;
+            ++vanished[i];
+            EXPECT_LE(before[i].y, wholeUnder) << "bird " << i << " at " << float(k) * frame << " s";
+        }
+        before = after;
+    }
+    for (size_t i = 0; i < vanished.size(); ++i)
+        EXPECT_EQ(vanished[i], 1) << "bird " << i << " ends its dive once in 40 s";
 }
