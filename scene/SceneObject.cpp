@@ -81,10 +81,39 @@ void SceneObject::addTexture(Texture* texture)
 
 void SceneObject::selectTexture(const std::string& prefix, int index)
 {
+    // The group's one enabled picture, or null when none or several are enabled (as all are
+    // before the first selection): only a switch between two single pictures fades.
+    auto shown = [&]() -> Texture* {
+        Texture* only = nullptr;
+        for (size_t i = 0; i < textures.size(); ++i)
+            if (textureEnabled[i] && textures[i]->name.find(prefix) != std::string::npos) {
+                if (only)
+                    return nullptr;
+                only = textures[i];
+            }
+        return only;
+    };
+    Texture* before = shown();
     const std::string wanted = prefix + std::to_string(index);
     for (size_t i = 0; i < textures.size(); ++i)
         if (textures[i]->name.find(prefix) != std::string::npos)
             textureEnabled[i] = textures[i]->name == wanted;
+    Texture* after = shown();
+    if (before && after && before != after) {
+        fadingTexture = before;
+        fadeStart = float(sceneTime());
+    }
+}
+
+float SceneObject::textureFade() const
+{
+    if (!fadingTexture)
+        return 0.0f;
+    const float elapsed = float(sceneTime()) - fadeStart;
+    if (elapsed < 0.0f || elapsed >= kTextureFadeSeconds)
+        return 0.0f;
+    const float t = elapsed / kTextureFadeSeconds;
+    return 1.0f - t * t * (3.0f - 2.0f * t);
 }
 
 void SceneObject::draw(const Camera* camera, bool matrixMode, bool, bool shadowMode)
@@ -110,6 +139,14 @@ void SceneObject::draw(const Camera* camera, bool matrixMode, bool, bool shadowM
             const float matrixScale = 0.0078125f;
             shader->setUniform("matrixScale", matrixScale);
         }
+    }
+
+    // Set on every draw where the program blends, so no fade carries over to the next object.
+    if (glGetUniformLocation(shader->program, "textureFade") != -1) {
+        const float fade = textureUniforms ? textureFade() : 0.0f;
+        if (fade > 0.0f)
+            fadingTexture->bind(*shader, "fadingTexture", kFadingTextureUnit);
+        shader->setUniform("textureFade", fade);
     }
 
     if (!vertexArrayBound)

@@ -16,6 +16,10 @@ class Model;
 class ShaderProgram;
 class Texture;
 
+inline constexpr float kTextureFadeSeconds = 0.8f;
+// The unit the fading texture is bound to: no texture of the manifest uses it.
+inline constexpr int kFadingTextureUnit = 12;
+
 class SceneObject {
 public:
     SceneObject(const std::string& name, const std::string& type, ShaderProgram* shader, BoundingObject* boundingBox,
@@ -40,8 +44,14 @@ public:
     void addTexture(Texture* texture);
     // The material's four coefficients, and "isSelected" where the program has it, on `shader`.
     void setMaterialUniforms();
-    // Enables exactly prefix + index among the textures whose names contain the prefix.
+    // Enables exactly prefix + index among the textures whose names contain the prefix. When
+    // that switches from one picture of the group to another, the one switched away from
+    // fades out under the new one over kTextureFadeSeconds where the program can blend them
+    // ("textureFade", "fadingTexture"), so the switch is not a jump in a single frame.
     void selectTexture(const std::string& prefix, int index);
+    // How much of `fadingTexture` still shows at the scene's present time: 1 at the switch,
+    // 0 from kTextureFadeSeconds after it (and before it, for a time rewound past it).
+    float textureFade() const;
 
     bool vertexArrayBound = true;
     bool inFrustum = true;
@@ -67,6 +77,8 @@ public:
     std::vector<Texture*> textures;
     std::vector<bool> textureEnabled;
     Model* model;
+    Texture* fadingTexture = nullptr;
+    float fadeStart = 0.0f;  // scene time of the switch away from fadingTexture
     bool isSelected = false;
     bool placementKept = true;
     bool textureUniforms;

@@ -10,6 +10,10 @@ in vec3 worldNormal;
 in vec2 texCoord;
 
 uniform sampler2D diffuseTexture;
+// The picture the object's texture was just switched away from, and how much of it still
+// shows: a switch fades over a moment instead of jumping in one frame.
+uniform sampler2D fadingTexture;
+uniform float textureFade;
 uniform sampler2D objectSelectedTexture;
 uniform sampler2D matrixTexture;
 uniform sampler2D matrixGlowTexture;
@@ -48,6 +52,8 @@ void main()
     }
 
     vec4 albedo = isSelected ? texture(objectSelectedTexture, texCoord) : texture(diffuseTexture, texCoord);
+    if (textureFade > 0.0 && !isSelected)
+        albedo = mix(albedo, texture(fadingTexture, texCoord), textureFade);
     vec3 n = normalize(worldNormal);
     if (!gl_FrontFacing)
         n = -n;

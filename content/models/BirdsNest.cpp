@@ -35,13 +35,16 @@ float radiusOf(glm::vec3 p)
     return std::sqrt(p.x * p.x + p.z * p.z);
 }
 
-// The outer wall of the bowl: its distance from the axis at height y, from the flat underside
-// up to the rim, which leans a little inward at the top.
+// The outer wall of the bowl: its distance from the axis at height y, from the narrow underside
+// up to the rim, which leans a little inward at the top. The wall tapers steeply toward the
+// pillar, so the two fires on its outside burn clear of it: a fire billboard is centred on
+// its point and its flame reaches about 0.25 above it, and a wall bulging out over the flame
+// would swallow its upper half.
 float bowlRadius(float y)
 {
-    static const glm::vec2 wall[] = {{3.28f, 0.42f}, {3.34f, 0.62f}, {3.42f, 0.76f}, {3.55f, 0.86f},
-                                     {3.75f, 0.94f}, {4.00f, 1.00f}, {4.20f, 1.04f}, {4.40f, 1.05f},
-                                     {4.52f, 1.03f}, {4.62f, 0.97f}};
+    static const glm::vec2 wall[] = {{3.28f, 0.40f}, {3.34f, 0.47f}, {3.45f, 0.55f}, {3.60f, 0.63f},
+                                     {3.75f, 0.68f}, {3.90f, 0.75f}, {4.05f, 0.82f}, {4.20f, 0.92f},
+                                     {4.32f, 1.00f}, {4.42f, 1.05f}, {4.52f, 1.03f}, {4.62f, 0.97f}};
     if (y <= wall[0].x)
         return wall[0].y;
     for (size_t i = 1; i < std::size(wall); ++i)
@@ -239,7 +242,7 @@ Mesh pillar(Random& random)
 // fibres run round the bowl like the twigs over it.
 Mesh bowlSkin()
 {
-    std::vector<glm::vec2> profile{{0.0f, 3.31f}, {0.3f, 3.31f}, {0.5f, 3.33f}};
+    std::vector<glm::vec2> profile{{0.0f, 3.31f}, {0.25f, 3.31f}, {0.36f, 3.33f}};
     for (float y = 3.38f; y <= 4.481f; y += 0.1f)
         profile.emplace_back(bowlRadius(y) - 0.05f, y);
     const std::vector<glm::vec2> inside{{0.93f, 4.55f}, {0.86f, 4.52f}, {0.84f, 4.42f}, {0.76f, 4.34f},
@@ -267,7 +270,7 @@ Mesh bowl(Random& random)
     for (int i = 0; i < 20; ++i)  // the bed inside, dipping toward the middle
         out.append(chordTwig(random, random.range(4.34f, 4.38f), 0.84f, 0.04f, random.range(0.022f, 0.032f)));
     for (int i = 0; i < 12; ++i)  // the underside, bulging downward
-        out.append(chordTwig(random, random.range(3.3f, 3.34f), 0.68f, 0.03f, random.range(0.025f, 0.035f)));
+        out.append(chordTwig(random, random.range(3.3f, 3.34f), 0.42f, 0.03f, random.range(0.025f, 0.035f)));
     for (int i = 0; i < 18; ++i)  // strays
         out.append(strayTwig(random, random.range(0.0f, TwoPi), random.range(3.45f, 4.55f),
                              random.range(0.25f, 0.55f), random.range(0.02f, 0.03f)));
@@ -324,24 +327,82 @@ Mesh crown(Random& random, glm::vec3 top)
     return out;
 }
 
-// Twigs that carry the fires on the wall, at the lower edge and on the bed: each passes
-// through its point, so the fire sits on the wood.
-Mesh fireTwigs(Random& random)
+// The twig on the bed that the fire inside the bowl burns on.
+Mesh bedFireTwig(Random& random, glm::vec3 fire)
 {
-    Mesh out;
-    const std::array<glm::vec3, 4> fires = birdsNestFirePoints();
-    for (size_t i = 1; i < fires.size(); ++i) {
-        const glm::vec3 p = fires[i] - glm::vec3(0.0f, 0.02f, 0.0f);
-        const float a = angleOf(p);
-        const float r = radiusOf(p);
-        std::vector<glm::vec3> controls;
-        for (int k = -2; k <= 2; ++k) {
-            const float da = 0.35f * float(k) / std::max(r, 0.35f);
-            const float wobble = k == 0 ? 0.0f : random.range(-0.03f, 0.03f);
-            controls.push_back(cylindrical(a + da, r + wobble, p.y + wobble));
-        }
-        out.append(twig(controls, 0.035f, random.nextU32()));
+    const glm::vec3 p = fire - glm::vec3(0.0f, 0.02f, 0.0f);
+    const float a = angleOf(p);
+    const float r = radiusOf(p);
+    std::vector<glm::vec3> controls;
+    for (int k = -2; k <= 2; ++k) {
+        const float da = 0.35f * float(k) / std::max(r, 0.35f);
+        const float wobble = k == 0 ? 0.0f : random.range(-0.03f, 0.03f);
+        controls.push_back(cylindrical(a + da, r + wobble, p.y + wobble));
     }
+    return twig(controls, 0.035f, random.nextU32());
+}
+
+// A basket of woven twigs around a fire on the outside of the nest, as the statue's dishes
+// hold its fires: the billboard is centred on the fire's point, so the lower half of the flame
+// hangs below it. The basket swallows that half, and the flame rises out of its rim.
+Mesh fireBasket(Random& random, glm::vec3 fire)
+{
+    const std::vector<glm::vec2> profile{{0.0f, -0.345f}, {0.07f, -0.34f}, {0.115f, -0.315f}, {0.148f, -0.255f},
+                                         {0.166f, -0.175f}, {0.174f, -0.095f}, {0.17f, -0.06f}, {0.15f, -0.062f},
+                                         {0.13f, -0.1f}, {0.08f, -0.13f}, {0.0f, -0.135f}};
+    Mesh out = makeLathe(profile, 24, 2.0f, 70.0f);
+    for (glm::vec2& uv : out.uvs)
+        uv = glm::vec2(uv.y * 3.0f, uv.x * 4.0f);
+    out.transform(glm::translate(glm::mat4(1.0f), fire));
+    // Twigs wound round the outside, each most of a turn, the top ones bunched into a rim.
+    for (int i = 0; i < 7; ++i) {
+        const float y = -0.3f + 0.04f * float(i) + random.range(-0.01f, 0.01f);
+        const float reach = glm::mix(0.11f, 0.172f, glm::smoothstep(-0.33f, -0.11f, y));
+        const float start = random.range(0.0f, TwoPi);
+        std::vector<glm::vec3> controls;
+        for (int k = 0; k < 7; ++k) {
+            const float a = start + 1.1f * float(k);
+            const float r = reach + random.range(-0.008f, 0.012f);
+            controls.push_back(fire + cylindrical(a, r, y + random.range(-0.012f, 0.012f)));
+        }
+        out.append(twig(controls, random.range(0.016f, 0.022f), random.nextU32()));
+    }
+    return out;
+}
+
+// A branch out of the pillar up to the underside of a fire's basket, so the basket stands on
+// wood rather than hanging in the air beside the bowl.
+Mesh fireBranch(Random& random, glm::vec3 fire, float fromY)
+{
+    const float a = angleOf(fire);
+    const float r = radiusOf(fire);
+    const float top = fire.y - 0.33f;
+    const std::vector<glm::vec3> controls{
+        pillarAxis(fromY) + cylindrical(a, 0.12f, 0.0f),
+        pillarAxis(fromY + 0.25f) + cylindrical(a + 0.1f, 0.3f, 0.0f),
+        cylindrical(a + 0.06f, glm::mix(0.3f, r, 0.6f), glm::mix(fromY + 0.25f, top, 0.55f)),
+        cylindrical(a, r, top - 0.04f), cylindrical(a - 0.02f, r, top + 0.02f)};
+    const std::vector<glm::vec3> path = resample(catmullRom(controls, 8), 0.05f);
+    TubeOptions options;
+    options.sides = 8;
+    options.vPerUnit = 0.5f / (TwoPi * 0.06f);
+    options.capEnd = true;
+    const uint32_t seed = random.nextU32();
+    Mesh branch = makeTube(path, [&](float t) { return 0.075f * (1.0f - 0.45f * t); }, options);
+    gnarl(branch, 0.015f, seed);
+    return branch;
+}
+
+// What carries the fires below the crown: a twig on the bed, and a basket on a branch for
+// each of the two on the outside of the bowl.
+Mesh fireSeats(Random& random)
+{
+    const std::array<glm::vec3, 4> fires = birdsNestFirePoints();
+    Mesh out = bedFireTwig(random, fires[1]);
+    out.append(fireBasket(random, fires[2]));
+    out.append(fireBranch(random, fires[2], 2.75f));
+    out.append(fireBasket(random, fires[3]));
+    out.append(fireBranch(random, fires[3], 2.35f));
     return out;
 }
 
@@ -359,7 +420,7 @@ Mesh makeBirdsNestModel()
     Mesh mesh = pillar(random);
     mesh.append(bowl(random));
     mesh.append(crown(random, birdsNestFirePoints()[0]));
-    mesh.append(fireTwigs(random));
+    mesh.append(fireSeats(random));
     return mesh;
 }
 

@@ -11,7 +11,8 @@
 #include <array>
 
 // Where the four blue fires burn, in model space, in the scene's order: on top of the sheaf,
-// on the bed inside the bowl, on the outer wall and at the lower edge of the bowl.
+// on the bed inside the bowl, and in two baskets on branches of the pillar, one beside the
+// outer wall and one under the lower edge of the bowl. Each is the centre of its billboard.
 std::array<glm::vec3, 4> birdsNestFirePoints();
 
 // Pillar, bowl and crown as one mesh (under 60 000 triangles). Along each twig u runs

@@ -350,47 +350,54 @@ Texel texelAt(glm::vec2 uv)
     return t;
 }
 
-// The soot and char over a marble texel, by stage.
-glm::vec3 scorch(const Texel& texel, int stage)
+// The burnt-out stone: charred all over and crazed into plates, without the embers.
+struct Char {
+    glm::vec3 colour;
+    float crack;  // distance to the nearest crack of the plates
+    float fine;   // and to the nearest hairline crack
+};
+
+Char charAt(const Texel& texel)
+{
+    const glm::vec2 uv = texel.uv;
+    const glm::vec3 soot = hexColour(0x3a322d);
+    const glm::vec3 charColour = hexColour(0x0d0a09);
+    const glm::vec2 warp = 0.03f * glm::vec2(texel.smoke, texel.tongues) +
+                           0.012f * glm::vec2(fbm(uv * 16.0f, glm::ivec2(16, 16), 3, 58u),
+                                              fbm(uv * 16.0f, glm::ivec2(16, 16), 3, 59u));
+    Char c;
+    c.crack = crackDistance(uv + warp, 9, 55u);
+    c.fine = crackDistance(uv + 1.5f * warp, 22, 56u);
+    c.colour = charColour * (1.3f + 1.1f * texel.blister) + soot * 0.25f * glm::clamp(0.5f + texel.smoke, 0.0f, 1.0f);
+    c.colour *= 0.7f + 0.3f * glm::smoothstep(0.0f, 0.15f, c.crack);  // plates darken toward their edges
+    return c;
+}
+
+// The soot and char over a marble texel, by stage. The timeline switches the stages in single
+// frames, about 2.4 s apart, so each is the one before taken a step further: the stone sinks
+// toward the same char the last stage shows, by about half its brightness per step, the top
+// (where the fires burn) ahead of the plinth, which stays clean until the second step. Then no
+// switch turns the statue from pale to black at once.
+glm::vec3 scorch(const Texel& texel, const Char& burnt, int stage)
 {
     const glm::vec3 stone = texel.stone;
     if (stage == 0)
         return stone;
-    const glm::vec2 uv = texel.uv;
-    const float h = uv.y;
-    const float smoke = texel.smoke;
-    const float tongues = texel.tongues;
-    const float blister = texel.blister;
-    const glm::vec3 soot = hexColour(0x3a322d);
-    const glm::vec3 charColour = hexColour(0x0d0a09);
+    const float h = texel.uv.y + 0.12f * texel.smoke + 0.06f * texel.tongues;  // soot rises in tongues
+    const float high = glm::smoothstep(0.2f, 1.0f, h);
+    if (stage == 1)
+        return glm::mix(stone, burnt.colour, 0.37f * high * (0.9f + 0.2f * texel.blister));
+    if (stage == 2)
+        return glm::mix(stone, burnt.colour, glm::clamp((0.46f + 0.2f * high) * (0.95f + 0.1f * texel.blister), 0.0f, 1.0f));
 
-    if (stage == 1) {
-        const float amount = glm::smoothstep(0.6f, 0.98f, h + 0.14f * smoke + 0.06f * tongues);
-        return glm::mix(stone, soot, 0.6f * amount + 0.06f * glm::clamp(0.5f + smoke, 0.0f, 1.0f));
-    }
-    if (stage == 2) {
-        const float amount = glm::smoothstep(0.15f, 0.85f, h + 0.22f * smoke + 0.1f * tongues);
-        const glm::vec3 c = glm::mix(stone * 0.85f, soot * (0.9f + 0.3f * blister), 0.15f + 0.78f * amount);
-        const float cells = crackDistance(uv + 0.02f * glm::vec2(smoke, tongues), 12, 57u);
-        const float charred = glm::smoothstep(0.8f, 0.9f, h + 0.2f * smoke + 0.06f * blister);
-        // Charred crust, its blisters parted by darker seams.
-        const glm::vec3 crust = charColour * (1.4f + 0.8f * blister) * (0.55f + 0.45f * glm::smoothstep(0.0f, 0.08f, cells));
-        return glm::mix(c, crust, charred);
-    }
-    // Stage 3: charred all over, crazed into plates; embers glow in the cracks, hottest high up.
-    const glm::vec2 warp = 0.03f * glm::vec2(smoke, tongues) +
-                           0.012f * glm::vec2(fbm(uv * 16.0f, glm::ivec2(16, 16), 3, 58u),
-                                              fbm(uv * 16.0f, glm::ivec2(16, 16), 3, 59u));
-    const float crack = crackDistance(uv + warp, 9, 55u);
-    const float fine = crackDistance(uv + 1.5f * warp, 22, 56u);
-    glm::vec3 c = charColour * (1.3f + 1.1f * blister) + soot * 0.25f * glm::clamp(0.5f + smoke, 0.0f, 1.0f);
-    c *= 0.7f + 0.3f * glm::smoothstep(0.0f, 0.15f, crack);  // plates darken toward their edges
-    const float heat = glm::clamp(0.35f + 0.75f * h + 0.35f * smoke, 0.0f, 1.0f);
-    const float open = 1.0f - glm::smoothstep(0.0f, 0.035f, crack);
-    const float hairline = 0.35f * (1.0f - glm::smoothstep(0.0f, 0.03f, fine));
+    // Stage 3: the char itself, embers glowing in its cracks, hottest high up.
+    const float heat = glm::clamp(0.35f + 0.75f * texel.uv.y + 0.35f * texel.smoke, 0.0f, 1.0f);
+    const float open = 1.0f - glm::smoothstep(0.0f, 0.035f, burnt.crack);
+    const float hairline = 0.35f * (1.0f - glm::smoothstep(0.0f, 0.03f, burnt.fine));
     const float glow = std::max(open, hairline) * heat;
     const glm::vec3 ember = glm::mix(hexColour(0x9c1e04), hexColour(0xffb13a), glm::smoothstep(0.35f, 1.0f, glow));
-    c = glm::mix(c, hexColour(0x4a1103), 0.5f * heat * (1.0f - glm::smoothstep(0.0f, 0.1f, crack)));  // warm rim
+    const glm::vec3 c = glm::mix(burnt.colour, hexColour(0x4a1103),
+                                 0.5f * heat * (1.0f - glm::smoothstep(0.0f, 0.1f, burnt.crack)));  // warm rim
     return glm::mix(c, ember, glm::clamp(1.3f * glow, 0.0f, 1.0f));
 }
 
@@ -405,8 +412,9 @@ std::array<Image, 4> makeStatueTextures()
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const Texel texel = texelAt(glm::vec2((float(x) + 0.5f) / float(size), 1.0f - (float(y) + 0.5f) / float(size)));
+            const Char burnt = charAt(texel);
             for (int stage = 0; stage < 4; ++stage) {
-                const glm::vec3 c = glm::clamp(scorch(texel, stage), 0.0f, 1.0f);
+                const glm::vec3 c = glm::clamp(scorch(texel, burnt, stage), 0.0f, 1.0f);
                 uint8_t* px = stages[size_t(stage)].at(x, y);
                 for (int k = 0; k < 3; ++k)
                     px[k] = uint8_t(std::lround(255.0f * c[k]));

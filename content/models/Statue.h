@@ -19,7 +19,8 @@ std::array<glm::vec3, 3> statueFirePoints();
 Mesh makeStatueModel();
 
 // The four stages of the statue's texture, each 512 x 512 RGB and tileable across (along u):
-// 0 is clean cream marble with grey veins; 1 is lightly smoked toward the top; 2 heavily sooted,
-// charred at the top; 3 blackened and crazed, with embers glowing in the cracks. The marble
-// under the soot is the same in all, so the switches between them read as the fire spreading.
+// 0 is clean cream marble with grey veins; 1 smoked from the top down, the plinth still clean;
+// 2 sooted all over, darkest at the top; 3 blackened and crazed, with embers glowing in the
+// cracks. Marble and char are the same in all, and each stage darkens the one before by about
+// half, so the switches between them read as the fire spreading, not as a jump to black.
 std::array<Image, 4> makeStatueTextures();

@@ -107,4 +107,32 @@ inline float distanceToSurface(const Mesh& mesh, glm::vec3 p)
     return best;
 }
 
+// How far along the ray from `origin` in the unit direction `dir` it first meets the mesh
+// (Moller-Trumbore, both sides of each triangle), or infinity when it never does.
+inline float rayDistance(const Mesh& mesh, glm::vec3 origin, glm::vec3 dir)
+{
+    float best = INFINITY;
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const glm::vec3 a = mesh.positions[mesh.indices[t]];
+        const glm::vec3 e1 = mesh.positions[mesh.indices[t + 1]] - a;
+        const glm::vec3 e2 = mesh.positions[mesh.indices[t + 2]] - a;
+        const glm::vec3 p = glm::cross(dir, e2);
+        const float det = glm::dot(e1, p);
+        if (std::abs(det) < 1e-12f)
+            continue;
+        const glm::vec3 s = origin - a;
+        const float u = glm::dot(s, p) / det;
+        if (u < 0.0f || u > 1.0f)
+            continue;
+        const glm::vec3 q = glm::cross(s, e1);
+        const float v = glm::dot(dir, q) / det;
+        if (v < 0.0f || u + v > 1.0f)
+            continue;
+        const float d = glm::dot(e2, q) / det;
+        if (d > 0.0f)
+            best = std::min(best, d);
+    }
+    return best;
+}
+
 } // namespace meshchecks

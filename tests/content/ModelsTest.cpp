@@ -170,6 +170,37 @@ TEST(BirdsNest, FiresSitOnTheNest)
         EXPECT_LT(distanceToSurface(nest, fire), FireReach) << fire.x << ", " << fire.y << ", " << fire.z;
 }
 
+// A fire billboard is centred on its point and its flame (1.5 x 3 units, the nest scaled by
+// 4.5) runs from about 0.3 below the point to 0.25 above it. The two fires on the outside of
+// the bowl must neither float nor burn into the bowl: the lower half of each flame sits in
+// wood all round, and its upper half is open to every view from outside, level, from above
+// and from below.
+TEST(BirdsNest, OuterFiresSitInWoodAndBurnInTheOpen)
+{
+    const Mesh nest = makeBirdsNestModel();
+    const std::array<glm::vec3, 4> fires = birdsNestFirePoints();
+    for (size_t i : {size_t(2), size_t(3)}) {
+        const glm::vec3 fire = fires[i];
+        const glm::vec3 heart = fire - glm::vec3(0.0f, 0.19f, 0.0f);
+        EXPECT_LT(rayDistance(nest, heart, {0.0f, -1.0f, 0.0f}), 0.2f) << "fire " << i << " has nothing under it";
+        for (int k = 0; k < 12; ++k) {
+            const float a = 6.2831853f * float(k) / 12.0f;
+            EXPECT_LT(rayDistance(nest, heart, {std::cos(a), 0.0f, std::sin(a)}), 0.25f)
+                << "fire " << i << ": its lower flame shows toward " << a;
+        }
+        const float outward = std::atan2(fire.z, fire.x);
+        const glm::vec3 upper = fire + glm::vec3(0.0f, 0.12f, 0.0f);
+        for (int k = -3; k <= 3; ++k)
+            for (float elevation : {-0.5f, 0.0f, 0.5f}) {
+                const float a = outward + float(k) * 0.35f;
+                const glm::vec3 dir = glm::normalize(glm::vec3(std::cos(a), elevation, std::sin(a)));
+                EXPECT_TRUE(std::isinf(rayDistance(nest, upper, dir)))
+                    << "fire " << i << ": the nest hides its upper flame from direction " << a << ", rising "
+                    << elevation;
+            }
+    }
+}
+
 TEST(BirdsNest, PillarStandsOnTheGroundAndCarriesAWideBowl)
 {
     const Mesh nest = makeBirdsNestModel();

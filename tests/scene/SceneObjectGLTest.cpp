@@ -1,3 +1,4 @@
+#include "base/SceneClock.h"
 #include "base/math/Camera.h"
 #include "gl/MatrixTextures.h"
 #include "gl/Model.h"
@@ -353,4 +354,73 @@ TEST_F(SceneObjectDraw, InvisibleOrCulledObjectsSetNothingAndDrawNothing)
         EXPECT_EQ(coverage(), 0.0f);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
+}
+
+// A program that shows the object's picture blended with the one it was switched away from.
+const char* const kFadeFrag = "#version 420 core\nin float lift;\n"
+                              "uniform sampler2D diffuseTexture;\nuniform sampler2D fadingTexture;\n"
+                              "uniform float textureFade;\nuniform bool shadowMode;\nout vec4 color;\n"
+                              "void main() {\n"
+                              "  vec4 c = mix(texture(diffuseTexture, vec2(0.5)), texture(fadingTexture, vec2(0.5)),"
+                              " textureFade);\n"
+                              "  color = vec4(c.rgb, 1.0 + 1e-9 * (lift + float(shadowMode)));\n}\n";
+
+// The timeline switches a statue's picture in a single frame; the switch shows as a short
+// fade from the old picture to the new, whatever order the script selects them in.
+TEST_F(SceneObjectDraw, ASwitchBetweenTwoPicturesFadesFromTheOldToTheNew)
+{
+    dir.write("Fade.vert", kVert);
+    dir.write("Fade.frag", kFadeFrag);
+    const Capture capture;
+    ShaderProgram program(dir.file("Fade"), "Fade", false, false, false, false);
+    ASSERT_TRUE(program.valid);
+    Model square(dir.file("Square.obj"), &program, false);
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f}, blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    Texture clean(red, 1, 1, 0, GL_TEXTURE_2D, "diffuse", "ScorchTexture0", GL_RGBA32F, GL_RGBA, GL_REPEAT,
+                  GL_NEAREST, GL_NEAREST, false);
+    Texture burnt(blue, 1, 1, 0, GL_TEXTURE_2D, "diffuse", "ScorchTexture1", GL_RGBA32F, GL_RGBA, GL_REPEAT,
+                  GL_NEAREST, GL_NEAREST, false);
+    SceneObject statue("ThreeBitches", "Object", &program, nullptr, 0.7f, 0.7f, 0.0f, 0.0f, &square, true, false);
+    statue.matrixUniforms = false;
+    statue.vertexArrayBound = false;
+    statue.addTexture(&clean);
+    statue.addTexture(&burnt);
+    SceneObject marker("", "ControlPoint", &program, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, &square, false, false);
+    marker.vertexArrayBound = false;
+    const Capture drawing;  // no uniform that draw sets is missing from the program
+
+    // Red and blue of the centre pixel after drawing the statue at scene time t.
+    auto drawnAt = [&](double t, int index) {
+        holdSceneTime(t);
+        statue.selectTexture("ScorchTexture", index);
+        program.use();
+        target.bindAndClear(0, 0, 0, 1);
+        statue.draw(&camera, false, false, false);
+        const Image image = target.read();
+        const uint8_t* p = image.at(8, 8);
+        return std::pair<int, int>(p[0], p[2]);
+    };
+    // The first selection, out of all pictures enabled, is no switch between two: no fade.
+    EXPECT_EQ(drawnAt(50.0, 0), std::make_pair(255, 0));
+    // From the switch the old picture fades out under the new over 0.8 s, eased; selecting
+    // the same picture again every frame does not restart it.
+    EXPECT_EQ(drawnAt(60.0, 1), std::make_pair(255, 0));
+    const auto halfway = drawnAt(60.4, 1);
+    EXPECT_NEAR(halfway.first, 128, 3);
+    EXPECT_NEAR(halfway.second, 128, 3);
+    const auto late = drawnAt(60.7, 1);
+    EXPECT_LT(late.first, 40);
+    EXPECT_GT(late.second, 215);
+    EXPECT_EQ(drawnAt(60.8, 1), std::make_pair(0, 255));
+    // Back again, and a time rewound before the switch shows the picture selected, unblended.
+    EXPECT_EQ(drawnAt(70.0, 0), std::make_pair(0, 255));
+    EXPECT_EQ(drawnAt(69.0, 0), std::make_pair(255, 0));
+
+    // The next object with the same program draws with no fade left over from the statue's.
+    drawnAt(70.4, 0);
+    marker.draw(&camera, false, false, false);
+    EXPECT_EQ(uniformFloat(program, "textureFade"), 0.0f);
+    releaseSceneTime();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(drawing.stdout_(), "");
 }
