@@ -167,6 +167,13 @@ void SceneObject::keepState(StateArchive& archive)
     archive.io(enabled);
     if (enabled.size() == textures.size())
         textureEnabled = std::move(enabled);
+    // A moment restored inside a switch's fade draws as the film drew it.
+    int fading = -1;
+    for (size_t i = 0; i < textures.size(); ++i)
+        if (textures[i] == fadingTexture)
+            fading = static_cast<int>(i);
+    archive.io(fading, fadeStart);
+    fadingTexture = fading >= 0 && static_cast<size_t>(fading) < textures.size() ? textures[static_cast<size_t>(fading)] : nullptr;
     if (placementKept)
         archive.io(dirty, position, rotation, scale, modelMatrix);
 }

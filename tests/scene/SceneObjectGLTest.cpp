@@ -1,4 +1,5 @@
 #include "base/SceneClock.h"
+#include "base/StateArchive.h"
 #include "base/math/Camera.h"
 #include "gl/MatrixTextures.h"
 #include "gl/Model.h"
@@ -408,6 +409,19 @@ TEST_F(SceneObjectDraw, ASwitchBetweenTwoPicturesFadesFromTheOldToTheNew)
     const auto halfway = drawnAt(60.4, 1);
     EXPECT_NEAR(halfway.first, 128, 3);
     EXPECT_NEAR(halfway.second, 128, 3);
+    // A snapshot taken inside the fade restores it: the moment draws as the film drew it.
+    {
+        StateArchive written = StateArchive::writing();
+        statue.keepState(written);
+        SceneObject restored("ThreeBitches", "Object", &program, nullptr, 0.7f, 0.7f, 0.0f, 0.0f, &square, true, false);
+        restored.addTexture(&clean);
+        restored.addTexture(&burnt);
+        StateArchive reading = StateArchive::reading(written.record());
+        restored.keepState(reading);
+        ASSERT_FALSE(reading.failed());
+        EXPECT_EQ(restored.fadingTexture, &clean);
+        EXPECT_FLOAT_EQ(restored.textureFade(), statue.textureFade());
+    }
     const auto late = drawnAt(60.7, 1);
     EXPECT_LT(late.first, 40);
     EXPECT_GT(late.second, 215);
