@@ -92,11 +92,12 @@ protected:
         return bird;
     }
 
-    // The bird drawn over a sky-blue target in full sunlight by a camera `distance` away that
-    // looks along yaw and pitch onto it.
-    Image drawFrom(Bird& bird, const vec3& at, float yaw, float pitch, float distance, int size)
+    // The bird drawn over a sky-blue target in the given sunlight (full by default) by a camera
+    // `distance` away that looks along yaw and pitch onto it.
+    Image drawFrom(Bird& bird, const vec3& at, float yaw, float pitch, float distance, int size,
+                   const vec3& sun = vec3(1.0f))
     {
-        objectRegistry.sunColor = vec3(1.0f);
+        objectRegistry.sunColor = sun;
         objectRegistry.sunIntensity = 1.0f;
         Camera camera(40.0f, 1.0f, 0.1f, 1000.0f, Camera::Ordinary, nullptr);
         camera.yaw = yaw;
@@ -506,6 +507,34 @@ TEST_F(BirdTest, ANearBirdShowsABodyWingsAndATailLitByTheSun)
     EXPECT_GT(wingFirst - bodyFirst, 8) << "the head ahead of the wing";
     EXPECT_GT(bodyLast - wingLast, 8) << "the tail behind the wing";
     EXPECT_GT(rowsPerColumn[size_t(right - 2)], 2 * rowsPerColumn[size_t(left + 2)]) << "a fanned tail, a pointed head";
+}
+
+TEST_F(BirdTest, ANearBirdSeenFromBelowAtDawnKeepsTheColourOfItsBackByDay)
+{
+    // The film's light at 50 s (afternoon) and at 192 s (dawn, the sun still bluish).
+    const vec3 afternoon(0.935f, 0.844f, 0.631f), dawn(0.618f, 0.618f, 0.797f);
+    const vec3 at(40.0f, 30.0f, 0.0f);
+    const auto meanColour = [&](const Image& image) {
+        vec3 sum(0.0f);
+        int n = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                if (covered(image, x, y)) {
+                    const uint8_t* p = image.at(x, y);
+                    sum += vec3(p[0], p[1], p[2]), ++n;
+                }
+        return n > 100 ? sum / float(n) : vec3(-1.0f);
+    };
+    auto bird = oneBird(at, 1.0f);
+    const vec3 back = meanColour(drawFrom(*bird, at, 0.0f, -1.5f, 3.0f, 128, afternoon));
+    const Image below = drawFrom(*bird, at, 0.0f, 1.5f, 3.0f, 128, dawn);
+    saveTestImage("bird_near_below_dawn", below);
+    const vec3 belly = meanColour(below);
+    ASSERT_GT(back.r, 0.0f);
+    ASSERT_GT(belly.r, 0.0f);
+    EXPECT_GT(belly.r, 0.7f * back.r) << "grey-brown against the bright sky, not black";
+    EXPECT_GT(belly.r, belly.b) << "still brown";
+    EXPECT_LT(belly.r, 1.3f * back.r) << "and still a dark bird";
 }
 
 TEST_F(BirdTest, TheWingsBeatAndBendAtTheWrist)
