@@ -68,6 +68,8 @@ public:
 private:
     // The mode the last update ran with, to notice the change.
     uint32_t updatedBirdMode;
+    // Within this distance of the camera the birds fade out (0: none do).
+    float nearFadeDistance() const;
     // Binds what the program about to run needs from the texture list.
     void bindTextures(ShaderProgram& program);
 };

@@ -6,6 +6,7 @@
 in vec3 worldPosition;
 in vec4 surface;  // body and wings: normal and glow; flame: texture coordinates
 flat in int partAndFire;
+flat in float opacity;
 
 uniform sampler2D fireTexture0;
 uniform sampler2D fireTexture1;
@@ -71,7 +72,7 @@ void main()
         vec2 coord = gl_FragCoord.xy * matrixScale * 0.08;
         float glyph = texture(matrixTexture, coord).g;
         float glow = texture(matrixGlowTexture, vec2(coord.x, coord.y + matrixGlowOffset.y)).g;
-        color = vec4(vec3(0.1, 1.0, 0.35) * (0.35 + glyph * (0.4 + glow * matrixGlowAmount * 0.2)), 1.0);
+        color = vec4(vec3(0.1, 1.0, 0.35) * (0.35 + glyph * (0.4 + glow * matrixGlowAmount * 0.2)), opacity);
         return;
     }
 
@@ -82,14 +83,14 @@ void main()
             float heart = smoothstep(0.5, 1.0, flame.a);
             if (heart <= 0.0)
                 discard;
-            color = vec4(flame.rgb * 0.45, heart);
+            color = vec4(flame.rgb * 0.45, heart * opacity);
             return;
         }
         // The thin fringe is dropped rather than blended, since it would hide the flames behind,
         // and the cool outer flame thins out, so that the dark shows between neighbours.
         if (flame.a < 0.2)
             discard;
-        color = vec4(flame.rgb, smoothstep(0.2, 0.65, flame.a));
+        color = vec4(flame.rgb, smoothstep(0.2, 0.65, flame.a) * opacity);
         return;
     }
 
@@ -99,7 +100,7 @@ void main()
         if (glowPass)
             discard;
         vec3 ember = mix(vec3(0.12, 0.035, 0.015), vec3(0.85, 0.32, 0.06), surface.w * surface.w);
-        color = vec4(ember, 1.0);
+        color = vec4(ember, opacity);
         return;
     }
 
@@ -114,5 +115,5 @@ void main()
     vec3 sky = mix(GROUND_LIGHT, SKY_LIGHT, 0.5 + 0.5 * n.y) * (0.2 + 0.8 * daylight);
     float facing = dot(n, TO_SUN);
     vec3 light = sky + sunColor * (max(facing, 0.0) + THROUGH_WINGS * max(-facing, 0.0));
-    color = vec4(FEATHERS * light + vec3(0.018, 0.016, 0.014), 1.0);
+    color = vec4(FEATHERS * light + vec3(0.018, 0.016, 0.014), opacity);
 }

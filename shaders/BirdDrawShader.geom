@@ -23,6 +23,9 @@ uniform uint birdMode;
 uniform bool shadowMode;
 uniform bool crowded;  // a flock of hundreds of thousands
 uniform float burningSize;  // a burning bird's size: small in a big flock, large alone
+// Birds nearer than this fade out as they come, gone at half of it: a flock flying apart so fast
+// that a bird would cross the view in a frame (0: none fade).
+uniform float nearFade;
 
 // Few outputs: the rasteriser sets aside room for every output of every corner a bird may emit.
 out vec3 worldPosition;
@@ -30,6 +33,7 @@ out vec3 worldPosition;
 // of a burning bird glows; flame: its texture coordinates.
 out vec4 surface;
 flat out int partAndFire;  // 0 body and wings or 1 flame, plus twice the fire frame (of ten)
+flat out float opacity;  // how far the bird has faded near the camera
 
 const float SPAN = 0.45;
 const float LENGTH = 0.32;
@@ -44,6 +48,7 @@ const float CROWD_MIN_KEPT = 1.0 / 16.0;
 // never falls between pixels.
 const float SILHOUETTE_SPAN = 0.05;
 const float DOT_SPAN = 0.01;
+float birdOpacity = 1.0;
 
 // Lengths of the silhouette in wing spans.
 const float ARM = 0.17;
@@ -89,6 +94,7 @@ void emit(vec3 p, vec4 outSurface)
 {
     worldPosition = p;
     surface = outSurface;
+    opacity = birdOpacity;
     gl_Position = vpMatrix * vec4(p, 1.0);
     EmitVertex();
 }
@@ -103,9 +109,17 @@ void main()
     if (clip.w < -2.0 || any(greaterThan(abs(clip.xy), vec2(clip.w * 1.1 + 2.0))))
         return;
 
+    float away = distance(gCameraPos, bird.xyz);
+    if (!shadowMode) {
+        if (nearFade > 0.0)
+            birdOpacity = smoothstep(0.5 * nearFade, nearFade, away);
+        if (birdOpacity <= 0.0)
+            return;
+    }
+
     float thinning = 1.0;
     if (crowded && !shadowMode) {
-        float ratio = CROWD_NEAR / max(distance(gCameraPos, bird.xyz), 1.0);
+        float ratio = CROWD_NEAR / max(away, 1.0);
         float kept = clamp(ratio * ratio, CROWD_MIN_KEPT, 1.0);
         if (birdHash(uint(gl_PrimitiveIDIn)) >= kept)
             return;

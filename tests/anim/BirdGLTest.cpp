@@ -454,6 +454,22 @@ TEST_F(BirdTest, TheMatrixFlockBreaksUpFromTheMomentItsModeChanges)
     }
 }
 
+TEST_F(BirdTest, ABirdOfAFlockFlyingApartFadesOutNearTheCameraInsteadOfFlashingPast)
+{
+    // The flock was switched into flying apart at film time 0; a bird 2 units before the camera.
+    const vec3 at(40.0f, 30.0f, 0.0f);
+    auto bird = oneBird(at, 1.0f, 3);
+    bird->birdModeChangedAt = 0.0f;
+    objectRegistry.totalTime = 0.0f;
+    EXPECT_GT(coveredExtent(drawFromAbove(*bird, at, 2.0f, 128)).count, 200) << "whole at the switch";
+
+    // Ten seconds on its birds cross tens of units a second: that near it is not drawn, while
+    // one 30 units off still is.
+    objectRegistry.totalTime = 10.0f;
+    EXPECT_EQ(coveredExtent(drawFromAbove(*bird, at, 2.0f, 128)).count, 0) << "near, flying apart fast";
+    EXPECT_GT(coveredExtent(drawFromAbove(*bird, at, 30.0f, 128)).count, 0) << "farther off";
+}
+
 TEST_F(BirdTest, ANearBirdShowsABodyWingsAndATailLitByTheSun)
 {
     // Wings level (phase 1: no beat), seen from above, 5 units away: about 90 pixels of span.
