@@ -203,6 +203,7 @@ void Bird::update(float dt)
     p.setUniform("totalTimeElapsed", objectRegistry.totalTime);
     p.setUniform("hullWeight", hullWeight);
     p.setUniform("birdModeChangedAt", birdModeChangedAt);
+    p.setUniform("fliesIn", fliesIn);
     bindTextures(p);
 
     glBindVertexArray(vao);
@@ -254,6 +255,7 @@ void Bird::draw(const Camera* camera, bool inMatrixMode, bool reflectionMode, bo
     shader->setUniform("sunColor", objectRegistry.sunColor * objectRegistry.sunIntensity);
     shader->setUniform("glowPass", glowPass);
     shader->setUniform("nearFade", nearFadeDistance());
+    shader->setUniform("farPlane", camera->far);
 
     glBindBuffer(GL_ARRAY_BUFFER, buffers[readIndex]);
     enableAttributes(kDrawAttributes);

@@ -312,6 +312,45 @@ TEST_F(BirdTest, BirdsFlyTheirSplineFromStaggeredStarts)
     }
 }
 
+TEST_F(BirdTest, AFlockThatFliesInIsUnderWayBeforeItsStartAndFliesOnIntoItsCurve)
+{
+    // A corridor 6 wide; the line spline runs along x at 10 units per second from x = 0.
+    seedDemoRand(4321);
+    const std::vector<BirdState> start = startRecords(64, 5.0f, 0.0f);
+    seedDemoRand(4321);
+    auto bird = flock("Wide", 64, 0, 5.0f, 25.6f);
+    bird->fliesIn = true;
+
+    float elapsed = 0.05f;
+    updateAndCount(*bird, elapsed);
+    std::vector<vec4> before = bird->readPositions();
+    for (size_t i = 0; i < before.size(); ++i) {
+        const float t = start[i].timeCurrent + elapsed;
+        ASSERT_LT(t, 0.0f);
+        EXPECT_GT(before[i].w, 0.0f) << "bird " << i << " is flying, and drawn, before its start";
+        EXPECT_NEAR(before[i].x, 10.0f * t, 0.6f) << "bird " << i << " on its way in along the curve's start";
+    }
+
+    // Frame by frame across every bird's start: each moves on at about the curve's pace.
+    const float frame = 1.0f / 24.0f;
+    float largest = 0.0f, smallest = 1e9f;
+    while (elapsed < 5.5f) {
+        updateAndCount(*bird, frame);
+        elapsed += frame;
+        const std::vector<vec4> after = bird->readPositions();
+        for (size_t i = 0; i < after.size(); ++i) {
+            const float moved = glm::distance(vec3(after[i]), vec3(before[i]));
+            largest = std::max(largest, moved), smallest = std::min(smallest, moved);
+        }
+        before = after;
+    }
+    const float pace = 10.0f * frame;
+    EXPECT_LT(largest, 1.6f * pace) << "no bird jumps on its way into the curve";
+    EXPECT_GT(smallest, 0.5f * pace) << "no bird waits";
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_NEAR(before[i].x, 10.0f * (start[i].timeCurrent + elapsed), 0.6f) << "bird " << i << " on its curve";
+}
+
 TEST_F(BirdTest, AFlockAlongItsSplineLooksLikeBirds)
 {
     auto plain = flock("Wide", 400, 0, 8.0f, 25.6f);
