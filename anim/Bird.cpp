@@ -37,6 +37,14 @@ constexpr float kFlockBurningSize = 0.6f;
 // How long the birds take to close into the hull or to open out of it.
 constexpr float kHullEaseSeconds = 1.0f;
 const std::string kUpdateProgramName = "BirdUpdateShader";
+// A flock that the update program flies apart (bird mode 3) has its fastest birds, t seconds
+// after the change, at kApartAcceleration * t + kApartRise units per second (that program's
+// breakup). A bird nearer than they fly in kNearFadeSeconds would cross the view in a frame or
+// two, so it fades out as it comes instead of flashing past.
+constexpr uint32_t kFlyingApart = 3;
+constexpr float kApartAcceleration = 4.8f;
+constexpr float kApartRise = 2.0f;
+constexpr float kNearFadeSeconds = 0.15f;
 
 // One draw of the shared sequence as r / 32767, so 1 is reachable.
 float unitDraw()
@@ -196,6 +204,7 @@ void Bird::update(float dt)
     p.setUniform("hullWeight", hullWeight);
     p.setUniform("birdModeChangedAt", birdModeChangedAt);
     p.setUniform("waterHeight", waterHeight);
+    p.setUniform("fliesIn", fliesIn);
     bindTextures(p);
 
     glBindVertexArray(vao);
@@ -246,6 +255,8 @@ void Bird::draw(const Camera* camera, bool inMatrixMode, bool reflectionMode, bo
     // The feathers catch the light of the sun the timeline has set.
     shader->setUniform("sunColor", objectRegistry.sunColor * objectRegistry.sunIntensity);
     shader->setUniform("glowPass", glowPass);
+    shader->setUniform("nearFade", nearFadeDistance());
+    shader->setUniform("farPlane", camera->far);
 
     glBindBuffer(GL_ARRAY_BUFFER, buffers[readIndex]);
     enableAttributes(kDrawAttributes);
@@ -261,6 +272,14 @@ void Bird::draw(const Camera* camera, bool inMatrixMode, bool reflectionMode, bo
     if (keyHeld(GLFW_KEY_2))
         std::cout << "Bird::draw | reflectionMode: " << reflectionMode << " | " << (glfwGetTime() - start) * 1000.0
                   << " ms " << std::endl;
+}
+
+float Bird::nearFadeDistance() const
+{
+    if (birdMode != kFlyingApart)
+        return 0.0f;
+    const float apart = std::max(objectRegistry.totalTime - birdModeChangedAt, 0.0f);
+    return (kApartAcceleration * apart + kApartRise) * kNearFadeSeconds;
 }
 
 std::vector<vec4> Bird::readPositions() const

@@ -47,6 +47,9 @@ public:
     float hullWeight;
     // The film time at which birdMode last changed; what a mode does over time counts from it.
     float birdModeChangedAt = 0.0f;
+    // Birds not yet at their curve's start fly in toward it along the way the curve sets out,
+    // instead of waiting there unseen: a flock that is already under way when it is shown.
+    bool fliesIn = false;
     int32_t readIndex = 0;
     int32_t writeIndex = 1;
     uint32_t buffers[2] = {0, 0};
@@ -68,6 +71,8 @@ public:
 private:
     // The mode the last update ran with, to notice the change.
     uint32_t updatedBirdMode;
+    // Within this distance of the camera the birds fade out (0: none do).
+    float nearFadeDistance() const;
     // Binds what the program about to run needs from the texture list.
     void bindTextures(ShaderProgram& program);
 };

@@ -153,6 +153,9 @@ void Scene::assemble()
             objectRegistry.add(new Bird(f.name, objectNames::kFlockType, shaderRegistry.get("BirdDrawShader"), f.count,
                                         f.curveTime, f.startSpread, f.hullMode, f.windingFactor, f.birdMode,
                                         f.corridorRange, 0.1f, 0.8f, 0.8f, 3.0f));
+        // Colour returns on a flock already under way out of the sky, not on one growing from a point.
+        if (auto* reloaded = dynamic_cast<Bird*>(objectRegistry.getObject(objectNames::kReloadedFlock)))
+            reloaded->fliesIn = true;
     });
 
     const auto* lakeFlock = dynamic_cast<Bird*>(objectRegistry.getObject(objectNames::kLakeFlock));

@@ -6,6 +6,7 @@
 in vec3 worldPosition;
 in vec4 surface;  // body and wings: normal and glow; flame: texture coordinates
 flat in int partAndFire;
+flat in float opacity;
 
 uniform sampler2D fireTexture0;
 uniform sampler2D fireTexture1;
@@ -35,6 +36,9 @@ out vec4 color;
 // The film's sun stands high toward here.
 const vec3 TO_SUN = vec3(-0.4, 0.7, 0.5) / 0.9487;
 const vec3 FEATHERS = vec3(0.13, 0.105, 0.085);
+const vec3 SKY_LIGHT = vec3(0.5, 0.56, 0.65);
+const vec3 GROUND_LIGHT = vec3(0.66, 0.6, 0.48);
+const float THROUGH_WINGS = 0.9;
 
 // Samplers may only be indexed uniformly, so each frame has its own lookup.
 vec4 fireFrame(int k, vec2 uv)
@@ -68,7 +72,7 @@ void main()
         vec2 coord = gl_FragCoord.xy * matrixScale * 0.08;
         float glyph = texture(matrixTexture, coord).g;
         float glow = texture(matrixGlowTexture, vec2(coord.x, coord.y + matrixGlowOffset.y)).g;
-        color = vec4(vec3(0.1, 1.0, 0.35) * (0.35 + glyph * (0.4 + glow * matrixGlowAmount * 0.2)), 1.0);
+        color = vec4(vec3(0.1, 1.0, 0.35) * (0.35 + glyph * (0.4 + glow * matrixGlowAmount * 0.2)), opacity);
         return;
     }
 
@@ -79,14 +83,14 @@ void main()
             float heart = smoothstep(0.5, 1.0, flame.a);
             if (heart <= 0.0)
                 discard;
-            color = vec4(flame.rgb * 0.45, heart);
+            color = vec4(flame.rgb * 0.45, heart * opacity);
             return;
         }
         // The thin fringe is dropped rather than blended, since it would hide the flames behind,
         // and the cool outer flame thins out, so that the dark shows between neighbours.
         if (flame.a < 0.2)
             discard;
-        color = vec4(flame.rgb, smoothstep(0.2, 0.65, flame.a));
+        color = vec4(flame.rgb, smoothstep(0.2, 0.65, flame.a) * opacity);
         return;
     }
 
@@ -96,17 +100,20 @@ void main()
         if (glowPass)
             discard;
         vec3 ember = mix(vec3(0.12, 0.035, 0.015), vec3(0.85, 0.32, 0.06), surface.w * surface.w);
-        color = vec4(ember, 1.0);
+        color = vec4(ember, opacity);
         return;
     }
 
-    // Lit from both sides: the side the camera sees. The sky lights from above and, weaker, the
-    // land from below; both fade with the sun, and a floor keeps a night bird from flat black.
+    // Lit from both sides: the side the camera sees. The sky lights from above and the sunlit
+    // land and lake from below; both fade with the sun, and a floor keeps a night bird from flat
+    // black. The sun shines through the thin wings onto their shaded side, so that a bird seen
+    // from below against a bright sky keeps the colour of its back.
     vec3 n = normalize(surface.xyz);
     if (dot(n, gCameraPos - worldPosition) < 0.0)
         n = -n;
     float daylight = clamp(dot(sunColor, vec3(0.3, 0.5, 0.2)), 0.0, 1.0);
-    vec3 sky = mix(vec3(0.3, 0.27, 0.21), vec3(0.5, 0.56, 0.65), 0.5 + 0.5 * n.y) * (0.2 + 0.8 * daylight);
-    vec3 light = sky + sunColor * max(dot(n, TO_SUN), 0.0);
-    color = vec4(FEATHERS * light + vec3(0.018, 0.016, 0.014), 1.0);
+    vec3 sky = mix(GROUND_LIGHT, SKY_LIGHT, 0.5 + 0.5 * n.y) * (0.2 + 0.8 * daylight);
+    float facing = dot(n, TO_SUN);
+    vec3 light = sky + sunColor * (max(facing, 0.0) + THROUGH_WINGS * max(-facing, 0.0));
+    color = vec4(FEATHERS * light + vec3(0.018, 0.016, 0.014), opacity);
 }

@@ -23,6 +23,10 @@ uniform uint birdMode;
 uniform bool shadowMode;
 uniform bool crowded;  // a flock of hundreds of thousands
 uniform float burningSize;  // a burning bird's size: small in a big flock, large alone
+// Birds nearer than this fade out as they come, gone at half of it: a flock flying apart so fast
+// that a bird would cross the view in a frame (0: none fade).
+uniform float nearFade;
+uniform float farPlane;  // the camera's
 
 // Few outputs: the rasteriser sets aside room for every output of every corner a bird may emit.
 out vec3 worldPosition;
@@ -30,6 +34,7 @@ out vec3 worldPosition;
 // of a burning bird glows; flame: its texture coordinates.
 out vec4 surface;
 flat out int partAndFire;  // 0 body and wings or 1 flame, plus twice the fire frame (of ten)
+flat out float opacity;  // how far the bird has faded in near the camera or toward the far plane
 
 const float SPAN = 0.45;
 const float LENGTH = 0.32;
@@ -44,6 +49,11 @@ const float CROWD_MIN_KEPT = 1.0 / 16.0;
 // never falls between pixels.
 const float SILHOUETTE_SPAN = 0.05;
 const float DOT_SPAN = 0.01;
+// A bird never falls between pixels, so a far one would pop up at the far plane: over this share
+// of the far plane's depth it fades in instead.
+const vec2 FAR_FADE = vec2(0.6, 0.95);
+
+float birdOpacity = 1.0;
 
 // Lengths of the silhouette in wing spans.
 const float ARM = 0.17;
@@ -89,6 +99,7 @@ void emit(vec3 p, vec4 outSurface)
 {
     worldPosition = p;
     surface = outSurface;
+    opacity = birdOpacity;
     gl_Position = vpMatrix * vec4(p, 1.0);
     EmitVertex();
 }
@@ -103,9 +114,18 @@ void main()
     if (clip.w < -2.0 || any(greaterThan(abs(clip.xy), vec2(clip.w * 1.1 + 2.0))))
         return;
 
+    float away = distance(gCameraPos, bird.xyz);
+    if (!shadowMode) {
+        birdOpacity = 1.0 - smoothstep(FAR_FADE.x * farPlane, FAR_FADE.y * farPlane, clip.w);
+        if (nearFade > 0.0)
+            birdOpacity *= smoothstep(0.5 * nearFade, nearFade, away);
+        if (birdOpacity <= 0.0)
+            return;
+    }
+
     float thinning = 1.0;
     if (crowded && !shadowMode) {
-        float ratio = CROWD_NEAR / max(distance(gCameraPos, bird.xyz), 1.0);
+        float ratio = CROWD_NEAR / max(away, 1.0);
         float kept = clamp(ratio * ratio, CROWD_MIN_KEPT, 1.0);
         if (birdHash(uint(gl_PrimitiveIDIn)) >= kept)
             return;

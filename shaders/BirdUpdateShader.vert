@@ -27,6 +27,8 @@ uniform float hullWeight;
 // The film time at which the flock's bird mode last changed.
 uniform float birdModeChangedAt;
 uniform float waterHeight;
+// Birds before their start fly in along the way the curve sets out instead of waiting unseen.
+uniform bool fliesIn;
 
 out vec4 position1;
 out vec3 direction1;
@@ -100,13 +102,31 @@ vec3 placeOnCurve(float t)
 
     if (birdMode == 3u) {
         // The frozen matrix flock breaks up and streams away from the curve from the moment
-        // it is switched into this mode.
+        // it is switched into this mode (the draw's near fade in Bird.cpp follows this pace).
         float apart = max(totalTimeElapsed - birdModeChangedAt, 0.0);
         vec3 away = normalize(offset + vec3(0.0, 0.3, 0.0) + 1e-3);
         offset += away * apart * apart * (0.6 + corridordirection.x) * 1.5;
         offset.y += apart * 2.0 * corridordirection.x;
     }
     return here.xyz + offset;
+}
+
+// The curve's velocity at its start.
+vec3 startPace()
+{
+    const float LEAD = 0.004;
+    return (curveAt(LEAD).xyz - curveAt(0.0).xyz) / (LEAD * totalTime);
+}
+
+// Where a bird flying in is t (< 0) seconds before it reaches the curve: along the line the
+// curve starts on, at the pace it starts with, so that it flies on into the curve unbroken; the
+// farther out, the wider the birds are spread around that line, so that a flock gathers out of
+// the sky into its stream instead of arriving as one dark line.
+vec3 placeBeforeCurve(float t)
+{
+    const float GATHERING = 0.5;  // the spread grows by its corridor's width every two seconds
+    vec3 start = curveAt(0.0).xyz;
+    return start + (placeOnCurve(0.0) - start) * (1.0 - GATHERING * t) + startPace() * t;
 }
 
 void main()
@@ -132,7 +152,7 @@ void main()
     wingposition1 = beat;
     curvepart1 = floor(clamp(t / totalTime, 0.0, 0.9999) * totalCurveParts);
 
-    if (t < 0.0) {
+    if (t < 0.0 && !fliesIn) {
         // Not yet on the curve: waiting, unseen, at its start.
         position1 = vec4(curveAt(0.0).xyz, 0.0);
         direction1 = vec3(0.0, 0.0, 1.0);
@@ -140,12 +160,15 @@ void main()
         return;
     }
 
-    vec3 next = placeOnCurve(t);
+    vec3 next = t < 0.0 ? placeBeforeCurve(t) : placeOnCurve(t);
     vec3 moved = next - position.xyz;
     float distance = length(moved);
     // A jump (first step, or the wrap to the curve's start) is not a flight direction.
     bool jumped = position.w == 0.0 || distance > 20.0;
     vec3 heading = distance > 1e-5 ? moved / distance : direction;
+    // A bird flying in heads the way it flies from its first step on.
+    if (jumped && t < 0.0)
+        heading = normalize(startPace());
     direction1 = jumped || length(direction) < 0.5 ? heading : normalize(mix(direction, heading, 0.25));
     speed1 = jumped ? 0.0 : distance / max(timeDiff, 1e-4);
     // w carries the bird's phase of its wing beat and marks it as flying.

@@ -95,11 +95,12 @@ protected:
         return bird;
     }
 
-    // The bird drawn over a sky-blue target in full sunlight by a camera `distance` away that
-    // looks along yaw and pitch onto it.
-    Image drawFrom(Bird& bird, const vec3& at, float yaw, float pitch, float distance, int size)
+    // The bird drawn over a sky-blue target in the given sunlight (full by default) by a camera
+    // `distance` away that looks along yaw and pitch onto it.
+    Image drawFrom(Bird& bird, const vec3& at, float yaw, float pitch, float distance, int size,
+                   const vec3& sun = vec3(1.0f))
     {
-        objectRegistry.sunColor = vec3(1.0f);
+        objectRegistry.sunColor = sun;
         objectRegistry.sunIntensity = 1.0f;
         Camera camera(40.0f, 1.0f, 0.1f, 1000.0f, Camera::Ordinary, nullptr);
         camera.yaw = yaw;
@@ -314,6 +315,45 @@ TEST_F(BirdTest, BirdsFlyTheirSplineFromStaggeredStarts)
     }
 }
 
+TEST_F(BirdTest, AFlockThatFliesInIsUnderWayBeforeItsStartAndFliesOnIntoItsCurve)
+{
+    // A corridor 6 wide; the line spline runs along x at 10 units per second from x = 0.
+    seedDemoRand(4321);
+    const std::vector<BirdState> start = startRecords(64, 5.0f, 0.0f);
+    seedDemoRand(4321);
+    auto bird = flock("Wide", 64, 0, 5.0f, 25.6f);
+    bird->fliesIn = true;
+
+    float elapsed = 0.05f;
+    updateAndCount(*bird, elapsed);
+    std::vector<vec4> before = bird->readPositions();
+    for (size_t i = 0; i < before.size(); ++i) {
+        const float t = start[i].timeCurrent + elapsed;
+        ASSERT_LT(t, 0.0f);
+        EXPECT_GT(before[i].w, 0.0f) << "bird " << i << " is flying, and drawn, before its start";
+        EXPECT_NEAR(before[i].x, 10.0f * t, 0.6f) << "bird " << i << " on its way in along the curve's start";
+    }
+
+    // Frame by frame across every bird's start: each moves on at about the curve's pace.
+    const float frame = 1.0f / 24.0f;
+    float largest = 0.0f, smallest = 1e9f;
+    while (elapsed < 5.5f) {
+        updateAndCount(*bird, frame);
+        elapsed += frame;
+        const std::vector<vec4> after = bird->readPositions();
+        for (size_t i = 0; i < after.size(); ++i) {
+            const float moved = glm::distance(vec3(after[i]), vec3(before[i]));
+            largest = std::max(largest, moved), smallest = std::min(smallest, moved);
+        }
+        before = after;
+    }
+    const float pace = 10.0f * frame;
+    EXPECT_LT(largest, 1.6f * pace) << "no bird jumps on its way into the curve";
+    EXPECT_GT(smallest, 0.5f * pace) << "no bird waits";
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_NEAR(before[i].x, 10.0f * (start[i].timeCurrent + elapsed), 0.6f) << "bird " << i << " on its curve";
+}
+
 TEST_F(BirdTest, AFlockAlongItsSplineLooksLikeBirds)
 {
     auto plain = flock("Wide", 400, 0, 8.0f, 25.6f);
@@ -456,6 +496,22 @@ TEST_F(BirdTest, TheMatrixFlockBreaksUpFromTheMomentItsModeChanges)
     }
 }
 
+TEST_F(BirdTest, ABirdOfAFlockFlyingApartFadesOutNearTheCameraInsteadOfFlashingPast)
+{
+    // The flock was switched into flying apart at film time 0; a bird 2 units before the camera.
+    const vec3 at(40.0f, 30.0f, 0.0f);
+    auto bird = oneBird(at, 1.0f, 3);
+    bird->birdModeChangedAt = 0.0f;
+    objectRegistry.totalTime = 0.0f;
+    EXPECT_GT(coveredExtent(drawFromAbove(*bird, at, 2.0f, 128)).count, 200) << "whole at the switch";
+
+    // Ten seconds on its birds cross tens of units a second: that near it is not drawn, while
+    // one 30 units off still is.
+    objectRegistry.totalTime = 10.0f;
+    EXPECT_EQ(coveredExtent(drawFromAbove(*bird, at, 2.0f, 128)).count, 0) << "near, flying apart fast";
+    EXPECT_GT(coveredExtent(drawFromAbove(*bird, at, 30.0f, 128)).count, 0) << "farther off";
+}
+
 TEST_F(BirdTest, ANearBirdShowsABodyWingsAndATailLitByTheSun)
 {
     // Wings level (phase 1: no beat), seen from above, 5 units away: about 90 pixels of span.
@@ -509,6 +565,34 @@ TEST_F(BirdTest, ANearBirdShowsABodyWingsAndATailLitByTheSun)
     EXPECT_GT(wingFirst - bodyFirst, 8) << "the head ahead of the wing";
     EXPECT_GT(bodyLast - wingLast, 8) << "the tail behind the wing";
     EXPECT_GT(rowsPerColumn[size_t(right - 2)], 2 * rowsPerColumn[size_t(left + 2)]) << "a fanned tail, a pointed head";
+}
+
+TEST_F(BirdTest, ANearBirdSeenFromBelowAtDawnKeepsTheColourOfItsBackByDay)
+{
+    // The film's light at 50 s (afternoon) and at 192 s (dawn, the sun still bluish).
+    const vec3 afternoon(0.935f, 0.844f, 0.631f), dawn(0.618f, 0.618f, 0.797f);
+    const vec3 at(40.0f, 30.0f, 0.0f);
+    const auto meanColour = [&](const Image& image) {
+        vec3 sum(0.0f);
+        int n = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                if (covered(image, x, y)) {
+                    const uint8_t* p = image.at(x, y);
+                    sum += vec3(p[0], p[1], p[2]), ++n;
+                }
+        return n > 100 ? sum / float(n) : vec3(-1.0f);
+    };
+    auto bird = oneBird(at, 1.0f);
+    const vec3 back = meanColour(drawFrom(*bird, at, 0.0f, -1.5f, 3.0f, 128, afternoon));
+    const Image below = drawFrom(*bird, at, 0.0f, 1.5f, 3.0f, 128, dawn);
+    saveTestImage("bird_near_below_dawn", below);
+    const vec3 belly = meanColour(below);
+    ASSERT_GT(back.r, 0.0f);
+    ASSERT_GT(belly.r, 0.0f);
+    EXPECT_GT(belly.r, 0.7f * back.r) << "grey-brown against the bright sky, not black";
+    EXPECT_GT(belly.r, belly.b) << "still brown";
+    EXPECT_LT(belly.r, 1.3f * back.r) << "and still a dark bird";
 }
 
 TEST_F(BirdTest, TheWingsBeatAndBendAtTheWrist)
