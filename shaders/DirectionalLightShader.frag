@@ -24,12 +24,44 @@ out vec4 total;
 // A faint blue fill from the sky, so that nights are dark but never black.
 const vec3 skyFill = vec3(0.025, 0.03, 0.05);
 
+// The sun's disc as the shadows see it, as the width of penumbra per unit of distance between
+// caster and receiver: wider than the real sun's, so that edges read soft. The filter's tent
+// grows from kNearRadius texels at contact to kFarRadius texels, the most that the 5 x 5 texels
+// read below can hold.
+const float kSunSpread = 0.03;
+const float kNearRadius = 1.5;
+const float kFarRadius = 2.5;
+// A caster far above its receiver leaves a fainter shadow: the sky and the sun's wide penumbra
+// fill it in. Full strength up to kFadeStart units of gap, kFarStrength from kFadeEnd on; so the
+// shadow of a flock on the grass is a soft grey, not a black cut-out.
+const float kFadeStart = 6.0;
+const float kFadeEnd = 18.0;
+const float kFarStrength = 0.45;
+
+// Distance along the sun camera's axis of a point at map depth d: the projection's z row is
+// a x (view row) + b x (0, 0, 0, 1), its w row the negated view row.
+float sunDistance(float d, vec4 zRow, vec4 wRow)
+{
+    float a = -dot(zRow.xyz, wRow.xyz);
+    float b = zRow.w + a * wRow.w;
+    return b / (2.0 * d - 1.0 + a);
+}
+
+// Tent weights, `radius` texels wide, of the five texels along one axis around a point that
+// lies f (-0.5 .. 0.5) off the centre of the middle one.
+void tentWeights(float f, float radius, out float w[5])
+{
+    for (int i = 0; i < 5; ++i)
+        w[i] = max(0.0, radius - abs(float(i - 2) - f));
+}
+
 // Share of the sun's light that reaches a world point: 1 lit, 0 in shadow. The point is
 // pushed off its surface before the lookup, along the normal by a texel and a half of the map
 // and toward the sun by a slope-scaled amount (more where the sun grazes the surface, where one
-// texel of the map spans a long stretch of it), so that no surface shadows itself in stripes.
-// The comparison is filtered over 4 x 4 texels with bilinear tent weights, which softens the
-// edge across about two texels without blurring small shadows away.
+// texel of the map spans a long stretch of it, and the filter reaches further along it), so
+// that no surface shadows itself in stripes. The 5 x 5 texels around the point are read once;
+// their blockers' mean depth sets the filter's width and the shadow's strength, and the
+// comparisons are weighed by that tent, which softens the edge over three to five texels.
 float shadowFactor(vec3 worldPosition, vec3 n, vec3 toSun)
 {
     mat4 toMap = biasMatrix * shadowMatrix;
@@ -45,29 +77,56 @@ float shadowFactor(vec3 worldPosition, vec3 n, vec3 toSun)
 
     float cosSun = clamp(dot(n, toSun), 0.05, 1.0);
     float tanSun = min(sqrt(1.0 - cosSun * cosSun) / cosSun, 10.0);
-    vec3 lifted = worldPosition + n * (1.5 * texelWorld) + toSun * (texelWorld * (1.0 + 1.5 * tanSun));
+    vec3 lifted = worldPosition + n * (1.5 * texelWorld) + toSun * (texelWorld * (1.0 + 2.0 * tanSun));
 
     vec4 coord = toMap * vec4(lifted, 1.0);
     coord.xyz /= coord.w;
     if (coord.x <= 0.0 || coord.x >= 1.0 || coord.y <= 0.0 || coord.y >= 1.0 || coord.z >= 1.0)
         return 1.0;
 
-    // The 4 x 4 texels around the point, each lit (1) or not, weighed by the tents of the
-    // 3 x 3 bilinear cells around it.
+    // The texel nearest the point and its 24 neighbours. (Read one by one: gathers of four
+    // give other texels at the rims of objects on a CPU rasteriser.)
     vec2 texelPos = coord.xy * mapSize - 0.5;
-    vec2 base = floor(texelPos);
-    vec2 f = texelPos - base;
-    vec4 wx = vec4(1.0 - f.x, 1.0, 1.0, f.x);
-    vec4 wy = vec4(1.0 - f.y, 1.0, 1.0, f.y);
-    ivec2 first = ivec2(base) - 1;
+    vec2 centre = floor(texelPos + 0.5);
+    vec2 f = texelPos - centre;
+    ivec2 first = ivec2(centre) - 2;
     ivec2 last = ivec2(mapSize) - 1;
-    float sum = 0.0;
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) {
-            float stored = texelFetch(shadowTexture, clamp(first + ivec2(x, y), ivec2(0), last), 0).r;
-            sum += wx[x] * wy[y] * step(coord.z, stored);
+    float depths[25];
+    for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 5; ++i)
+            depths[j * 5 + i] = texelFetch(shadowTexture, clamp(first + ivec2(i, j), ivec2(0), last), 0).r;
+
+    // The blockers' mean depth, weighed by the widest tent so that it changes smoothly as the
+    // point moves across the map.
+    float wx[5], wy[5];
+    tentWeights(f.x, kFarRadius, wx);
+    tentWeights(f.y, kFarRadius, wy);
+    float blockerSum = 0.0, blockerWeight = 0.0;
+    for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 5; ++i) {
+            float w = wx[i] * wy[j] * (1.0 - step(coord.z, depths[j * 5 + i]));
+            blockerSum += w * depths[j * 5 + i];
+            blockerWeight += w;
         }
-    return sum / 9.0;
+    if (blockerWeight <= 0.0)
+        return 1.0;
+
+    vec4 zRow = vec4(shadowMatrix[0][2], shadowMatrix[1][2], shadowMatrix[2][2], shadowMatrix[3][2]);
+    vec4 wRow = vec4(shadowMatrix[0][3], shadowMatrix[1][3], shadowMatrix[2][3], shadowMatrix[3][3]);
+    float gap = max(sunDistance(coord.z, zRow, wRow) - sunDistance(blockerSum / blockerWeight, zRow, wRow), 0.0);
+    float radius = clamp(kNearRadius + gap * kSunSpread / texelWorld, kNearRadius, kFarRadius);
+    float strength = mix(1.0, kFarStrength, smoothstep(kFadeStart, kFadeEnd, gap));
+
+    tentWeights(f.x, radius, wx);
+    tentWeights(f.y, radius, wy);
+    float lit = 0.0, total = 0.0;
+    for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 5; ++i) {
+            float w = wx[i] * wy[j];
+            lit += w * step(coord.z, depths[j * 5 + i]);
+            total += w;
+        }
+    return 1.0 - strength * (1.0 - lit / total);
 }
 
 // The sky under the sun's colour. A warm sun (golden hour, sunset) warms the clouds and the haze

@@ -31,6 +31,11 @@ const float crownDepth = 0.99;
 const float lampRadius = 1.5;
 // Light that still reaches the shaded wall, thrown back by the room.
 const float shadeFloor = 0.3;
+// The bricks' joints and bevels are a texel or two wide in the picture; once the camera has
+// backed away far enough for a texel to cover about a pixel, trilinear filtering reads them from
+// the sharpest level and they hop from pixel to pixel as the wall shrinks. Reading half a level
+// coarser keeps them gliding; up close, where the bricks are magnified, nothing changes.
+const float lodBias = 0.5;
 
 // Both textures are stored as sRGB and read back linear; the normal map's bytes are directions.
 vec3 toSrgb(vec3 c)
@@ -79,10 +84,10 @@ void main()
     vec3 n = normalize(worldNormal);
     vec3 t = oriented(worldTangent, sGrowth);
     vec3 b = oriented(worldBitangent, tGrowth);
-    vec3 bump = toSrgb(texture(normalTexture, brickUv).rgb) * 2.0 - 1.0;
+    vec3 bump = toSrgb(texture(normalTexture, brickUv, lodBias).rgb) * 2.0 - 1.0;
     n = normalize(t * bump.x + b * bump.y + n * bump.z);
 
-    vec3 albedo = texture(diffuseTexture, brickUv).rgb;
+    vec3 albedo = texture(diffuseTexture, brickUv, lodBias).rgb;
     vec3 toLight = lightPos - worldPosition;
     float d = length(toLight);
     vec3 l = toLight / d;

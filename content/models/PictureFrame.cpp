@@ -218,6 +218,10 @@ Mesh ellipsoid(const Side& side, glm::vec3 centre, glm::vec3 radii, int rings, i
     return mesh;
 }
 
+// How far a bead's normals lean toward the bed's (+z): a normal square to it ends up some 39
+// degrees off it. Below 1, so that even the hidden underside's still point away from the bead.
+constexpr float BeadLean = 0.8f;
+
 // A row of beads along the bed beside the sight edge, a whole number of them per side.
 Mesh beads(const Side& side)
 {
@@ -227,7 +231,15 @@ Mesh beads(const Side& side)
     Mesh mesh;
     for (int k = 0; k < count; ++k) {
         const glm::vec2 xy = side.start + side.outward * bedD + side.along() * (pitch * (float(k) + 0.5f));
-        mesh.append(ellipsoid(side, glm::vec3(xy, bedZ + 0.028f), glm::vec3(0.06f, 0.055f, 0.045f), 4, 5, 0.1f));
+        Mesh bead = ellipsoid(side, glm::vec3(xy, bedZ + 0.028f), glm::vec3(0.06f, 0.055f, 0.045f), 4, 5, 0.1f);
+        // A bead is a few pixels across once the room's camera has backed away. Lit as a round
+        // ball it shows the lamp in a highlight smaller than a pixel and meets the bed in a dark
+        // rim, and both flicker from frame to frame as the view moves; shaded as a low dome,
+        // with its normals leaning toward the bed's, its light spreads over it and its rim
+        // stays near the bed's tone.
+        for (glm::vec3& n : bead.normals)
+            n = glm::normalize(n + glm::vec3(0.0f, 0.0f, BeadLean));
+        mesh.append(bead);
     }
     return mesh;
 }

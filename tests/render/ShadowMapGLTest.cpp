@@ -12,8 +12,10 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -293,4 +295,105 @@ TEST_F(ShadowViewTest, SunCastsSoftEdgedShadowsOnTheGroundWithoutAcne)
     const auto [sx, sy] = projectToPixel(scene.camera, onGround, kWidth, kHeight);
     ASSERT_TRUE(sx > 0 && sx < kWidth && sy > 0 && sy < kHeight);
     EXPECT_LT(brightness(shadowed.at(sx, sy)), brightness(plain.at(sx, sy)) * 0.6) << "the statue casts a shadow";
+}
+
+namespace {
+
+// The sun's share of a ground point's light under the shadow map: its brightness with the map
+// over its brightness without, as seen by a camera held close above the point.
+class GroundCloseUp {
+public:
+    // The test scene's objects and one more, in the shadow view and in every look.
+    GroundCloseUp(LitTestScene& litScene, SceneObject& extra) : scene(litScene), added(extra)
+    {
+        shadowMappingEnabled = true;
+        renderShadowView(map, [this] { draw(scene.sunCamera, true); });
+    }
+
+    // Looks at `at` from `eye`, and keeps the picture without and with the shadows.
+    void look(const vec3& eye, const vec3& at)
+    {
+        aim(scene.camera, eye, at);
+        scene.beginGeometry();
+        glEnable(GL_DEPTH_TEST);
+        draw(scene.camera, false);
+        scene.lightPass(nullptr);
+        plain = scene.total();
+        scene.lightPass(map.get());
+        shadowed = scene.total();
+    }
+
+    float sunShare(const vec3& p) const
+    {
+        const auto [x, y] = projectToPixel(scene.camera, p, plain.width, plain.height);
+        EXPECT_TRUE(x >= 0 && x < plain.width && y >= 0 && y < plain.height);
+        return float(brightness(shadowed.at(x, y))) / float(std::max(brightness(plain.at(x, y)), 1));
+    }
+
+    Image shadowed;
+
+private:
+    void draw(const Camera& view, bool shadowMode)
+    {
+        SunlitView::drawObjects({scene.ground.get(), scene.statue.get(), scene.sphere.get(), &added}, view, false,
+                                shadowMode);
+    }
+
+    LitTestScene& scene;
+    SceneObject& added;
+    std::unique_ptr<ShadowMap> map;
+    Image plain;
+};
+
+} // namespace
+
+TEST_F(ShadowViewTest, ShadowEdgesAreGradedAndFarCastersCastFainterShadows)
+{
+    LitTestScene scene(320, 180);
+    // A ball high over open ground, like a bird over the grass.
+    const vec3 floaterCentre(-4.0f, 14.0f, -2.0f);
+    auto floater = SunlitView::object("Floater", modelRegistry.get("sphere"), scene.sphereColour.get(), floaterCentre,
+                                      vec3(1.0f), {0.7f, 0.8f, 0.2f, 3.0f});
+    GroundCloseUp view(scene, *floater);
+    const vec3 travel = scene.sunTravel;
+    // Where the ray from the sun camera's eye through p meets the ground.
+    const vec3 sunEye = travel * -100.0f;
+    auto onGround = [&](const vec3& p) {
+        const vec3 ray = normalize(p - sunEye);
+        return p + ray * (p.y / -ray.y);
+    };
+
+    // The edge of the resting sphere's shadow, where the ray grazing its side meets the ground,
+    // crossed square to the light: from deep shadow to full sun over a few map texels, not at
+    // one step between two pixels (a pixel spans about a third of a map texel here).
+    const vec3 toSphere = normalize(scene.sphereCentre - sunEye);
+    const vec3 side = normalize(cross(toSphere, vec3(0.0f, 1.0f, 0.0f)));
+    const vec3 edge = onGround(scene.sphereCentre + side * LitTestScene::kSphereRadius);
+    view.look(edge + vec3(0.0f, 1.2f, 0.6f), edge);
+    std::vector<float> shares;
+    for (int i = -40; i <= 40; ++i)
+        shares.push_back(view.sunShare(edge + side * (0.005f * float(i))));
+    saveTestImage("shadow_edge_close_up", view.shadowed);
+    const float deep = *std::min_element(shares.begin(), shares.end());
+    ASSERT_LT(deep, 0.6f) << "the samples start in the sphere's shadow";
+    EXPECT_GT(shares.back(), 0.98f) << "and end in the sun";
+    int graded = 0;
+    for (float s : shares)
+        graded += s > deep + 0.1f * (1.0f - deep) && s < deep + 0.9f * (1.0f - deep);
+    // 0.005 units a sample: the map's texels are some 0.028 units wide at this distance.
+    EXPECT_GE(graded, 10) << "the edge runs from shadow to sun over at least 0.05 units";
+    for (size_t i = 1; i < shares.size(); ++i)
+        EXPECT_GE(shares[i], shares[i - 1] - 0.03f) << "the edge brightens steadily, sample " << i;
+
+    // Under the floating ball, whose shadow falls 14 units below it, the ground keeps more of
+    // the sun than under the resting sphere, though it is still shadowed.
+    const vec3 underFloater = onGround(floaterCentre);
+    view.look(underFloater + vec3(0.0f, 6.0f, 3.0f), underFloater);
+    const float floaterShare = view.sunShare(underFloater);
+    const vec3 underSphere = onGround(scene.sphereCentre);
+    view.look(underSphere + vec3(0.0f, 4.0f, 0.0f) + travel * 4.0f, underSphere);
+    const float sphereShare = view.sunShare(underSphere);
+    EXPECT_LT(sphereShare, 0.5f);
+    EXPECT_GT(floaterShare, sphereShare + 0.2f) << "a far caster's shadow is fainter";
+    EXPECT_LT(floaterShare, 0.85f) << "but still a shadow";
 }
