@@ -180,9 +180,10 @@ void ObjectRegistry::playEpisode(float& step, float fireStep, Camera& mainCamera
         }
         grassHeightFactor = factor;
         // The first card grows out of the dark, as the script's light for it rises from 0: the
-        // film fades in from black.
+        // film fades in from black, easing out as the card comes to rest.
         filmBrightness = episodes[script::TitleGrows].intensityFrom +
-                         (episodes[script::TitleGrows].intensityTo - episodes[script::TitleGrows].intensityFrom) * factor;
+                         (episodes[script::TitleGrows].intensityTo - episodes[script::TitleGrows].intensityFrom) *
+                             (1.0f - (1.0f - factor) * (1.0f - factor));
         break;
     case script::TitleHolds:
     case script::SubtitleHolds:
