@@ -14,6 +14,12 @@ void PassTimer::start()
 {
     glFinish();
     times.fill(0.0);
+    if (statistics) {
+        if (statistics->active())
+            statistics->end();
+        work.fill({});
+        statistics->begin();
+    }
     last = std::chrono::steady_clock::now();
 }
 
@@ -23,6 +29,29 @@ void PassTimer::lap(FramePass pass)
     const auto now = std::chrono::steady_clock::now();
     times[static_cast<int>(pass)] += std::chrono::duration<double>(now - last).count();
     last = now;
+    if (statistics) {
+        // One query per target can run: the pass's end before the next pass's begin. The
+        // GPU has finished, so the read does not wait, and it is no pass's time.
+        statistics->end();
+        work[static_cast<int>(pass)] += statistics->read();
+        statistics->begin();
+        last = std::chrono::steady_clock::now();
+    }
+}
+
+bool PassTimer::startCounting()
+{
+    if (!PipelineStatistics::supported())
+        return false;
+    if (!statistics)
+        statistics.emplace();
+    return true;
+}
+
+void PassTimer::stopCounting()
+{
+    statistics.reset();
+    work.fill({});
 }
 
 double PassTimer::total() const

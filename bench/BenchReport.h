@@ -20,13 +20,16 @@ double median(std::vector<double> values);
 double percentile90(std::vector<double> values);
 
 // The table printed at the end: per configuration and episode the median, p90, floor and
-// their ratio, the passes' medians; then start-up and memory. contentSeconds < 0: not measured.
+// their ratio, the passes' medians; the fragments each pass shaded per pixel; the passes, the
+// median and the floor in units of the cheapest full-screen pass; then start-up and memory. contentSeconds < 0: not measured.
 std::string resultTable(const std::vector<ConfigResult>& results, double contentSeconds);
 
-// quillmere-bench.csv (one row per configuration and episode) and quillmere-bench-startup.csv
-// (start-up phases, peak memory, the content generator) in `directory`.
+// quillmere-bench.csv (one row per configuration and episode), quillmere-bench-work.csv (every
+// counter of every pass, a row per configuration, episode and pass) and
+// quillmere-bench-startup.csv (start-up phases, peak memory, the content generator) in `directory`.
 bool writeResultCsv(const std::string& directory, const std::vector<ConfigResult>& results, double contentSeconds);
 
-// The gnuplot script for quillmere-bench.png: one panel per configuration, each episode's median
-// split by pass as a stacked bar, the floor as a mark. Its data files are written beside it.
+// The gnuplot script for quillmere-bench.png: a row per configuration, each episode's median
+// split by pass as a stacked bar with the floor as a mark, and beside it the fragments shaded
+// per pixel stacked by pass. Its data files are written beside it.
 bool writeChartScript(const std::string& directory, const std::vector<ConfigResult>& results);

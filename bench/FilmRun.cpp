@@ -7,6 +7,7 @@
 #include "base/Episode.h"
 #include "base/Globals.h"
 #include "bench/ProcessStats.h"
+#include "bench/TrivialPass.h"
 #include "gl/GBuffer.h"
 #include "render/Bloom.h"
 #include "scene/Light.h"
@@ -45,6 +46,9 @@ private:
     double step;
     long frame = 0;
 };
+
+// A pass of half a millisecond or so moves with what else the machine does: many, for a steady median.
+constexpr int kTrivialPassRuns = 101;
 
 void finishFrame(GLFWwindow* window)
 {
@@ -97,8 +101,12 @@ bool runFilm(const RunConfig& config, RunResult& result)
     composition.mainGBuffer->ssaoEnabled = config.allEffects;
     bloomEnabled = true;
 
+    result.width = config.width;
+    result.height = config.height;
     PassTimer timer;
     composition.passTimer = &timer;
+    if (!timer.startCounting())
+        std::cerr << "  no GL_ARB_pipeline_statistics_query: the passes' work is not counted" << std::endl;
     const std::vector<double> moments = episodeMiddles();
     for (int e = 0; e < static_cast<int>(moments.size()); ++e) {
         if (!config.episodes.empty() &&
@@ -122,6 +130,11 @@ bool runFilm(const RunConfig& config, RunResult& result)
             for (int p = 0; p < kFramePassCount; ++p)
                 passes.push_back(timer.seconds(static_cast<FramePass>(p)) * 1000.0);
             times.passes.push_back(passes);
+            if (timer.counting()) {
+                times.work.clear();
+                for (int p = 0; p < kFramePassCount; ++p)
+                    times.work.push_back(timer.counts(static_cast<FramePass>(p)));
+            }
             finishFrame(window);
         }
         // The floor: the same frames with every registry object hidden after the update.
@@ -148,6 +161,12 @@ bool runFilm(const RunConfig& config, RunResult& result)
         result.episodes.push_back(std::move(times));
     }
     composition.passTimer = nullptr;
+    timer.stopCounting();
+    {
+        TrivialPass trivial(executableDirectory() + "/shaders/TrivialPass", config.width, config.height);
+        if (trivial.valid())
+            result.trivialPassMs = trivial.medianMs(kTrivialPassRuns);
+    }
     result.peakResidentMiB = peakResidentMiB();
     glfwTerminate();
     return true;

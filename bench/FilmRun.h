@@ -1,7 +1,10 @@
 #pragma once
 // One configuration of the film benchmark, run inside this process: start-up phase by phase,
 // then every episode at a fixed moment, frame by frame with each pass timed, and the same
-// frames with every scene object hidden (the floor: the frame's fixed full-screen work).
+// frames with every scene object hidden (the floor: the frame's fixed full-screen work), the
+// work each pass did as the pipeline statistics count it, and the cheapest full-screen pass.
+#include "gl/PipelineStatistics.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +31,9 @@ struct EpisodeTimes {
     // geometry stage (every view).
     uint64_t bladePatches = 0;
     uint64_t birds = 0;
+    // What each pass of the last timed frame made the GPU do, one per FramePass; empty when
+    // the driver cannot count.
+    std::vector<PipelineCounts> work;
 };
 
 struct StartupPhase {
@@ -39,6 +45,9 @@ struct RunResult {
     std::vector<StartupPhase> startup;  // in order; the last is "first frame" from launch
     std::vector<EpisodeTimes> episodes;
     double peakResidentMiB = 0.0;
+    int width = 0;  // of the frame, for the counts per pixel
+    int height = 0;
+    double trivialPassMs = 0.0;  // median of the cheapest full-screen pass at this size
 };
 
 // Opens the window and plays the benchmark; false (with the reason on stderr) when the window
