@@ -62,7 +62,8 @@ void tentWeights(float f, float radius, out float w[5])
 // that no surface shadows itself in stripes. The 5 x 5 texels around the point are read once;
 // their blockers' mean depth sets the filter's width and the shadow's strength, and the
 // comparisons are weighed by that tent, which softens the edge over three to five texels.
-float shadowFactor(vec3 worldPosition, vec3 n, vec3 toSun)
+// `taps` is 5; see main for why it is not a constant.
+float shadowFactor(vec3 worldPosition, vec3 n, vec3 toSun, int taps)
 {
     mat4 toMap = biasMatrix * shadowMatrix;
     vec4 clip = shadowMatrix * vec4(worldPosition, 1.0);
@@ -92,8 +93,8 @@ float shadowFactor(vec3 worldPosition, vec3 n, vec3 toSun)
     ivec2 first = ivec2(centre) - 2;
     ivec2 last = ivec2(mapSize) - 1;
     float depths[25];
-    for (int j = 0; j < 5; ++j)
-        for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < taps; ++j)
+        for (int i = 0; i < taps; ++i)
             depths[j * 5 + i] = texelFetch(shadowTexture, clamp(first + ivec2(i, j), ivec2(0), last), 0).r;
 
     // The blockers' mean depth, weighed by the widest tent so that it changes smoothly as the
@@ -102,8 +103,8 @@ float shadowFactor(vec3 worldPosition, vec3 n, vec3 toSun)
     tentWeights(f.x, kFarRadius, wx);
     tentWeights(f.y, kFarRadius, wy);
     float blockerSum = 0.0, blockerWeight = 0.0;
-    for (int j = 0; j < 5; ++j)
-        for (int i = 0; i < 5; ++i) {
+    for (int j = 0; j < taps; ++j)
+        for (int i = 0; i < taps; ++i) {
             float w = wx[i] * wy[j] * (1.0 - step(coord.z, depths[j * 5 + i]));
             blockerSum += w * depths[j * 5 + i];
             blockerWeight += w;
@@ -120,8 +121,8 @@ float shadowFactor(vec3 worldPosition, vec3 n, vec3 toSun)
     tentWeights(f.x, radius, wx);
     tentWeights(f.y, radius, wy);
     float lit = 0.0, total = 0.0;
-    for (int j = 0; j < 5; ++j)
-        for (int i = 0; i < 5; ++i) {
+    for (int j = 0; j < taps; ++j)
+        for (int i = 0; i < taps; ++i) {
             float w = wx[i] * wy[j];
             lit += w * step(coord.z, depths[j * 5 + i]);
             total += w;
@@ -173,7 +174,11 @@ void main()
     // Scaled up from a third of the size; level named, since anisotropic filtering of the render
     // target buys nothing here.
     float occlusion = isSSAOEnabled ? textureLod(ssaoTexture, screenUv, 0.0).r : 1.0;
-    float shadow = isShadowMappingEnabled && nDotL > 0.0 ? shadowFactor(position.xyz, n, l) : 1.0;
+    // A CPU rasteriser runs both sides of a branch for every pixel, but leaves a loop once no
+    // pixel is left in it: with the 5 x 5 loops counted by a uniform, the shadow lookup costs
+    // next to nothing while shadows are off.
+    int taps = isShadowMappingEnabled ? 5 : 0;
+    float shadow = isShadowMappingEnabled && nDotL > 0.0 ? shadowFactor(position.xyz, n, l, taps) : 1.0;
 
     vec3 ambient = albedo.a * albedo.rgb * (lightColor * 0.35 + skyFill) * occlusion;
     vec3 diffuse = normalSample.w * nDotL * albedo.rgb * lightColor;
