@@ -8,8 +8,11 @@ uniform sampler2D positionTexture;
 uniform sampler2D diffuseTexture;
 uniform sampler2D specularTexture;
 uniform sampler2D normalTexture;
-uniform sampler2D ssaoTexture;
-uniform sampler2D shadowTexture;
+// On their own units from the start: while their effect is off the pass never points them
+// there, and a sampler left on unit 0 would read the position target at every pixel for a
+// result that is thrown away. Nothing is bound on those units then, which costs next to nothing.
+layout(binding = 7) uniform sampler2D ssaoTexture;
+layout(binding = 9) uniform sampler2D shadowTexture;
 
 uniform vec3 lightDirection;
 uniform vec3 camPos;
@@ -47,20 +50,19 @@ float sunDistance(float d, vec4 zRow, vec4 wRow)
     return b / (2.0 * d - 1.0 + a);
 }
 
-// Tent weights, `radius` texels wide, of the five texels along one axis around a point that
-// lies f (-0.5 .. 0.5) off the centre of the middle one.
-void tentWeights(float f, float radius, out float w[5])
+// Tent weight, `radius` texels wide, of the texel `offset` (-2 .. 2) texels from the middle one
+// of five, for a point that lies f (-0.5 .. 0.5) off the centre of the middle one.
+float tent(int offset, float f, float radius)
 {
-    for (int i = 0; i < 5; ++i)
-        w[i] = max(0.0, radius - abs(float(i - 2) - f));
+    return max(0.0, radius - abs(float(offset) - f));
 }
 
 // Share of the sun's light that reaches a world point: 1 lit, 0 in shadow. The point is
 // pushed off its surface before the lookup, along the normal by a texel and a half of the map
 // and toward the sun by a slope-scaled amount (more where the sun grazes the surface, where one
 // texel of the map spans a long stretch of it, and the filter reaches further along it), so
-// that no surface shadows itself in stripes. The 5 x 5 texels around the point are read once;
-// their blockers' mean depth sets the filter's width and the shadow's strength, and the
+// that no surface shadows itself in stripes. Of the 5 x 5 texels around the point, the
+// blockers' mean depth sets the filter's width and the shadow's strength, and the
 // comparisons are weighed by that tent, which softens the edge over three to five texels.
 // `taps` is 5; see main for why it is not a constant.
 float shadowFactor(vec3 worldPosition, vec3 n, vec3 toSun, int taps)
@@ -92,21 +94,16 @@ float shadowFactor(vec3 worldPosition, vec3 n, vec3 toSun, int taps)
     vec2 f = texelPos - centre;
     ivec2 first = ivec2(centre) - 2;
     ivec2 last = ivec2(mapSize) - 1;
-    float depths[25];
-    for (int j = 0; j < taps; ++j)
-        for (int i = 0; i < taps; ++i)
-            depths[j * 5 + i] = texelFetch(shadowTexture, clamp(first + ivec2(i, j), ivec2(0), last), 0).r;
 
     // The blockers' mean depth, weighed by the widest tent so that it changes smoothly as the
-    // point moves across the map.
-    float wx[5], wy[5];
-    tentWeights(f.x, kFarRadius, wx);
-    tentWeights(f.y, kFarRadius, wy);
+    // point moves across the map. The texels are read again below rather than kept: an array
+    // indexed in a loop costs a CPU rasteriser more than the second read.
     float blockerSum = 0.0, blockerWeight = 0.0;
     for (int j = 0; j < taps; ++j)
         for (int i = 0; i < taps; ++i) {
-            float w = wx[i] * wy[j] * (1.0 - step(coord.z, depths[j * 5 + i]));
-            blockerSum += w * depths[j * 5 + i];
+            float depth = texelFetch(shadowTexture, clamp(first + ivec2(i, j), ivec2(0), last), 0).r;
+            float w = tent(i - 2, f.x, kFarRadius) * tent(j - 2, f.y, kFarRadius) * (1.0 - step(coord.z, depth));
+            blockerSum += w * depth;
             blockerWeight += w;
         }
     if (blockerWeight <= 0.0)
@@ -118,13 +115,12 @@ float shadowFactor(vec3 worldPosition, vec3 n, vec3 toSun, int taps)
     float radius = clamp(kNearRadius + gap * kSunSpread / texelWorld, kNearRadius, kFarRadius);
     float strength = mix(1.0, kFarStrength, smoothstep(kFadeStart, kFadeEnd, gap));
 
-    tentWeights(f.x, radius, wx);
-    tentWeights(f.y, radius, wy);
     float lit = 0.0, total = 0.0;
     for (int j = 0; j < taps; ++j)
         for (int i = 0; i < taps; ++i) {
-            float w = wx[i] * wy[j];
-            lit += w * step(coord.z, depths[j * 5 + i]);
+            float depth = texelFetch(shadowTexture, clamp(first + ivec2(i, j), ivec2(0), last), 0).r;
+            float w = tent(i - 2, f.x, radius) * tent(j - 2, f.y, radius);
+            lit += w * step(coord.z, depth);
             total += w;
         }
     return 1.0 - strength * (1.0 - lit / total);
