@@ -3,6 +3,13 @@
 // sun's depth map and with ambient occlusion; unlit pixels (sky, lake) are not shaded.
 
 in vec2 screenUv;
+flat in vec3 toSun;
+flat in float sunStrength;
+flat in vec3 sunHue;
+flat in float sunWarmth;
+flat in mat4 toMap;
+flat in vec2 mapSize;
+flat in float cotHalfFov;
 
 uniform sampler2D positionTexture;
 uniform sampler2D diffuseTexture;
@@ -14,13 +21,11 @@ uniform sampler2D normalTexture;
 layout(binding = 7) uniform sampler2D ssaoTexture;
 layout(binding = 9) uniform sampler2D shadowTexture;
 
-uniform vec3 lightDirection;
 uniform vec3 camPos;
 uniform vec3 lightColor;
 uniform bool isSSAOEnabled;
 uniform bool isShadowMappingEnabled;
 uniform mat4 shadowMatrix;
-uniform mat4 biasMatrix;
 
 out vec4 total;
 
@@ -67,15 +72,11 @@ float tent(int offset, float f, float radius)
 // `taps` is 5; see main for why it is not a constant.
 float shadowFactor(vec3 worldPosition, vec3 n, vec3 toSun, int taps)
 {
-    mat4 toMap = biasMatrix * shadowMatrix;
     vec4 clip = shadowMatrix * vec4(worldPosition, 1.0);
     // Behind the sun's eye: outside its view.
     if (clip.w <= 0.0)
         return 1.0;
-    vec2 mapSize = vec2(textureSize(shadowTexture, 0));
-    // World size of one map texel at this distance: the row of the projection that makes y
-    // holds the cotangent of half the field of view in its length.
-    float cotHalfFov = length(vec3(shadowMatrix[0][1], shadowMatrix[1][1], shadowMatrix[2][1]));
+    // World size of one map texel at this distance.
     float texelWorld = 2.0 * clip.w / (cotHalfFov * mapSize.y);
 
     float cosSun = clamp(dot(n, toSun), 0.05, 1.0);
@@ -131,13 +132,10 @@ float shadowFactor(vec3 worldPosition, vec3 n, vec3 toSun, int taps)
 // the blue sky olive. A white or a blue sun tints everything alike.
 vec3 skyUnderSun(vec3 sky)
 {
-    float strength = max(max(lightColor.r, lightColor.g), lightColor.b);
     vec3 tint = lightColor;
-    if (strength > 0.0) {
-        vec3 hue = lightColor / strength;
-        float warmth = clamp(hue.r - hue.b, 0.0, 1.0);
+    if (sunStrength > 0.0) {
         float blueness = clamp((sky.b - sky.r) * 2.5, 0.0, 1.0);
-        tint = strength * mix(hue, vec3(1.0), 0.7 * warmth * blueness);
+        tint = sunStrength * mix(sunHue, vec3(1.0), 0.7 * sunWarmth * blueness);
     }
     return sky * max(tint, vec3(0.06, 0.08, 0.16));
 }
@@ -162,7 +160,7 @@ void main()
     vec4 specular = texelFetch(specularTexture, texel, 0);
 
     vec3 n = normalize(normalSample.xyz);
-    vec3 l = -normalize(lightDirection);
+    vec3 l = toSun;
     vec3 v = normalize(camPos - position.xyz);
     vec3 h = normalize(l + v);
     float nDotL = max(dot(n, l), 0.0);
