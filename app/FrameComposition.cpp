@@ -9,6 +9,7 @@
 #include "gl/GBuffer.h"
 #include "render/Bloom.h"
 #include "render/LightPasses.h"
+#include "render/MirroredRows.h"
 #include "render/SSAO.h"
 #include "render/Scene.h"
 #include "render/ShadowMap.h"
@@ -61,6 +62,13 @@ Camera* FrameComposition::mainCamera() const
 void FrameComposition::renderView(GBuffer& gBuffer, bool reflectionMode)
 {
     const FramePass view = reflectionMode ? FramePass::MirroredView : FramePass::MainView;
+    // Unless G shows it whole, the mirrored view is drawn only in the rows that the lake reads.
+    const bool mirroredRowsOnly = reflectionMode && !keyHeld(GLFW_KEY_G);
+    if (mirroredRowsOnly) {
+        const RowSpan rows = mirroredRowsRead(*scene->cameras[0], waterHeight, gBuffer.height);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, rows.first, gBuffer.width, rows.count);
+    }
     gBuffer.bindForGeometryPass();
     scene->drawScene(false, reflectionMode);
     // Ambient occlusion of the main view, between its geometry and its lights; it sets and
@@ -74,6 +82,8 @@ void FrameComposition::renderView(GBuffer& gBuffer, bool reflectionMode)
     scene->drawLight(reflectionMode, &gBuffer, shadowMap.get());
     scene->drawTrans(reflectionMode);
     endLightPasses();
+    if (mirroredRowsOnly)
+        glDisable(GL_SCISSOR_TEST);
     lap(view);
 }
 

@@ -36,12 +36,24 @@ void drawPointLights(const std::vector<Light*>& lights, const Camera* camera, GB
             lights[1]->shader->use();
             glEnable(GL_CULL_FACE);
             glCullFace(GL_FRONT);
+            // Of a volume's far side, only the pixels whose surface lies in front of it can be
+            // inside the light's reach; the rest (the sky above all, which has no depth) are
+            // left out before they are shaded. Clamped, so that a far side beyond the far plane
+            // still covers its pixels.
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_GREATER);
+            glEnable(GL_DEPTH_CLAMP);
             glBindVertexArray(modelRegistry.get("sphere")->vao.vao);
         }
         lights[i]->draw(camera, gBuffer, shadowCamera);
     }
     // Also after a lone sun, which is then the last light.
     if (!lights.empty() && lights.back()->enabled) {
+        if (lights.size() > 1) {
+            glDisable(GL_DEPTH_CLAMP);
+            glDepthFunc(GL_LESS);
+            glDisable(GL_DEPTH_TEST);
+        }
         glCullFace(GL_BACK);
         glUseProgram(0);
         glBindVertexArray(0);

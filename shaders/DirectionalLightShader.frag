@@ -3,21 +3,29 @@
 // sun's depth map and with ambient occlusion; unlit pixels (sky, lake) are not shaded.
 
 in vec2 screenUv;
+flat in vec3 toSun;
+flat in float sunStrength;
+flat in vec3 sunHue;
+flat in float sunWarmth;
+flat in mat4 toMap;
+flat in vec2 mapSize;
+flat in float cotHalfFov;
 
 uniform sampler2D positionTexture;
 uniform sampler2D diffuseTexture;
 uniform sampler2D specularTexture;
 uniform sampler2D normalTexture;
-uniform sampler2D ssaoTexture;
-uniform sampler2D shadowTexture;
+// On their own units from the start: while their effect is off the pass never points them
+// there, and a sampler left on unit 0 would read the position target at every pixel for a
+// result that is thrown away. Nothing is bound on those units then, which costs next to nothing.
+layout(binding = 7) uniform sampler2D ssaoTexture;
+layout(binding = 9) uniform sampler2D shadowTexture;
 
-uniform vec3 lightDirection;
 uniform vec3 camPos;
 uniform vec3 lightColor;
 uniform bool isSSAOEnabled;
 uniform bool isShadowMappingEnabled;
 uniform mat4 shadowMatrix;
-uniform mat4 biasMatrix;
 
 out vec4 total;
 
@@ -47,32 +55,28 @@ float sunDistance(float d, vec4 zRow, vec4 wRow)
     return b / (2.0 * d - 1.0 + a);
 }
 
-// Tent weights, `radius` texels wide, of the five texels along one axis around a point that
-// lies f (-0.5 .. 0.5) off the centre of the middle one.
-void tentWeights(float f, float radius, out float w[5])
+// Tent weight, `radius` texels wide, of the texel `offset` (-2 .. 2) texels from the middle one
+// of five, for a point that lies f (-0.5 .. 0.5) off the centre of the middle one.
+float tent(int offset, float f, float radius)
 {
-    for (int i = 0; i < 5; ++i)
-        w[i] = max(0.0, radius - abs(float(i - 2) - f));
+    return max(0.0, radius - abs(float(offset) - f));
 }
 
 // Share of the sun's light that reaches a world point: 1 lit, 0 in shadow. The point is
 // pushed off its surface before the lookup, along the normal by a texel and a half of the map
 // and toward the sun by a slope-scaled amount (more where the sun grazes the surface, where one
 // texel of the map spans a long stretch of it, and the filter reaches further along it), so
-// that no surface shadows itself in stripes. The 5 x 5 texels around the point are read once;
-// their blockers' mean depth sets the filter's width and the shadow's strength, and the
+// that no surface shadows itself in stripes. Of the 5 x 5 texels around the point, the
+// blockers' mean depth sets the filter's width and the shadow's strength, and the
 // comparisons are weighed by that tent, which softens the edge over three to five texels.
-float shadowFactor(vec3 worldPosition, vec3 n, vec3 toSun)
+// `taps` is 5; see main for why it is not a constant.
+float shadowFactor(vec3 worldPosition, vec3 n, vec3 toSun, int taps)
 {
-    mat4 toMap = biasMatrix * shadowMatrix;
     vec4 clip = shadowMatrix * vec4(worldPosition, 1.0);
     // Behind the sun's eye: outside its view.
     if (clip.w <= 0.0)
         return 1.0;
-    vec2 mapSize = vec2(textureSize(shadowTexture, 0));
-    // World size of one map texel at this distance: the row of the projection that makes y
-    // holds the cotangent of half the field of view in its length.
-    float cotHalfFov = length(vec3(shadowMatrix[0][1], shadowMatrix[1][1], shadowMatrix[2][1]));
+    // World size of one map texel at this distance.
     float texelWorld = 2.0 * clip.w / (cotHalfFov * mapSize.y);
 
     float cosSun = clamp(dot(n, toSun), 0.05, 1.0);
@@ -91,21 +95,16 @@ float shadowFactor(vec3 worldPosition, vec3 n, vec3 toSun)
     vec2 f = texelPos - centre;
     ivec2 first = ivec2(centre) - 2;
     ivec2 last = ivec2(mapSize) - 1;
-    float depths[25];
-    for (int j = 0; j < 5; ++j)
-        for (int i = 0; i < 5; ++i)
-            depths[j * 5 + i] = texelFetch(shadowTexture, clamp(first + ivec2(i, j), ivec2(0), last), 0).r;
 
     // The blockers' mean depth, weighed by the widest tent so that it changes smoothly as the
-    // point moves across the map.
-    float wx[5], wy[5];
-    tentWeights(f.x, kFarRadius, wx);
-    tentWeights(f.y, kFarRadius, wy);
+    // point moves across the map. The texels are read again below rather than kept: an array
+    // indexed in a loop costs a CPU rasteriser more than the second read.
     float blockerSum = 0.0, blockerWeight = 0.0;
-    for (int j = 0; j < 5; ++j)
-        for (int i = 0; i < 5; ++i) {
-            float w = wx[i] * wy[j] * (1.0 - step(coord.z, depths[j * 5 + i]));
-            blockerSum += w * depths[j * 5 + i];
+    for (int j = 0; j < taps; ++j)
+        for (int i = 0; i < taps; ++i) {
+            float depth = texelFetch(shadowTexture, clamp(first + ivec2(i, j), ivec2(0), last), 0).r;
+            float w = tent(i - 2, f.x, kFarRadius) * tent(j - 2, f.y, kFarRadius) * (1.0 - step(coord.z, depth));
+            blockerSum += w * depth;
             blockerWeight += w;
         }
     if (blockerWeight <= 0.0)
@@ -117,13 +116,12 @@ float shadowFactor(vec3 worldPosition, vec3 n, vec3 toSun)
     float radius = clamp(kNearRadius + gap * kSunSpread / texelWorld, kNearRadius, kFarRadius);
     float strength = mix(1.0, kFarStrength, smoothstep(kFadeStart, kFadeEnd, gap));
 
-    tentWeights(f.x, radius, wx);
-    tentWeights(f.y, radius, wy);
     float lit = 0.0, total = 0.0;
-    for (int j = 0; j < 5; ++j)
-        for (int i = 0; i < 5; ++i) {
-            float w = wx[i] * wy[j];
-            lit += w * step(coord.z, depths[j * 5 + i]);
+    for (int j = 0; j < taps; ++j)
+        for (int i = 0; i < taps; ++i) {
+            float depth = texelFetch(shadowTexture, clamp(first + ivec2(i, j), ivec2(0), last), 0).r;
+            float w = tent(i - 2, f.x, radius) * tent(j - 2, f.y, radius);
+            lit += w * step(coord.z, depth);
             total += w;
         }
     return 1.0 - strength * (1.0 - lit / total);
@@ -134,13 +132,10 @@ float shadowFactor(vec3 worldPosition, vec3 n, vec3 toSun)
 // the blue sky olive. A white or a blue sun tints everything alike.
 vec3 skyUnderSun(vec3 sky)
 {
-    float strength = max(max(lightColor.r, lightColor.g), lightColor.b);
     vec3 tint = lightColor;
-    if (strength > 0.0) {
-        vec3 hue = lightColor / strength;
-        float warmth = clamp(hue.r - hue.b, 0.0, 1.0);
+    if (sunStrength > 0.0) {
         float blueness = clamp((sky.b - sky.r) * 2.5, 0.0, 1.0);
-        tint = strength * mix(hue, vec3(1.0), 0.7 * warmth * blueness);
+        tint = sunStrength * mix(sunHue, vec3(1.0), 0.7 * sunWarmth * blueness);
     }
     return sky * max(tint, vec3(0.06, 0.08, 0.16));
 }
@@ -165,7 +160,7 @@ void main()
     vec4 specular = texelFetch(specularTexture, texel, 0);
 
     vec3 n = normalize(normalSample.xyz);
-    vec3 l = -normalize(lightDirection);
+    vec3 l = toSun;
     vec3 v = normalize(camPos - position.xyz);
     vec3 h = normalize(l + v);
     float nDotL = max(dot(n, l), 0.0);
@@ -173,7 +168,11 @@ void main()
     // Scaled up from a third of the size; level named, since anisotropic filtering of the render
     // target buys nothing here.
     float occlusion = isSSAOEnabled ? textureLod(ssaoTexture, screenUv, 0.0).r : 1.0;
-    float shadow = isShadowMappingEnabled && nDotL > 0.0 ? shadowFactor(position.xyz, n, l) : 1.0;
+    // A CPU rasteriser runs both sides of a branch for every pixel, but leaves a loop once no
+    // pixel is left in it: with the 5 x 5 loops counted by a uniform, the shadow lookup costs
+    // next to nothing while shadows are off.
+    int taps = isShadowMappingEnabled ? 5 : 0;
+    float shadow = isShadowMappingEnabled && nDotL > 0.0 ? shadowFactor(position.xyz, n, l, taps) : 1.0;
 
     vec3 ambient = albedo.a * albedo.rgb * (lightColor * 0.35 + skyFill) * occlusion;
     vec3 diffuse = normalSample.w * nDotL * albedo.rgb * lightColor;

@@ -91,7 +91,10 @@ void main()
         // it less with distance, so the far lake is a still mirror.
         vec2 screen = gl_FragCoord.xy / vec2(float(screenWidth), float(screenHeight));
         vec2 shift = n.xz * rippleShift / max(distance, 2.0);
-        vec2 lookup = clamp(vec2(screen.x, 1.0 - screen.y) + shift, vec2(0.0), vec2(1.0));
+        // Held inside the last texel's centre: at 1.0 the repeating target would wrap to the
+        // first row and column, far outside the rows the mirrored view is drawn in.
+        vec2 texelSize = 1.0 / vec2(float(screenWidth), float(screenHeight));
+        vec2 lookup = clamp(vec2(screen.x, 1.0 - screen.y) + shift, vec2(0.0), vec2(1.0) - 0.5 * texelSize);
         vec3 reflection = texture(totalTexture, lookup).rgb;
 
         float facing = clamp(dot(n, v), 0.0, 1.0);

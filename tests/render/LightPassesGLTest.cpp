@@ -38,8 +38,8 @@ class StateProbe : public Light {
 public:
     struct Seen {
         int light;
-        GLint program, cullFace, vertexArray;
-        bool culling;
+        GLint program, cullFace, vertexArray, depthFunc;
+        bool culling, depthTest, depthClamp;
     };
     StateProbe(int lightIndex, ShaderProgram* program, bool on, std::vector<Seen>* record)
         : Light(program, vec3(1.0f), vec3(0.0f), on), index(lightIndex), seen(record)
@@ -50,7 +50,8 @@ public:
     void draw(const Camera*, GBuffer*, const Camera*) override
     {
         seen->push_back({index, integer(GL_CURRENT_PROGRAM), integer(GL_CULL_FACE_MODE),
-                         integer(GL_VERTEX_ARRAY_BINDING), glIsEnabled(GL_CULL_FACE) == GL_TRUE});
+                         integer(GL_VERTEX_ARRAY_BINDING), integer(GL_DEPTH_FUNC), glIsEnabled(GL_CULL_FACE) == GL_TRUE,
+                         glIsEnabled(GL_DEPTH_TEST) == GL_TRUE, glIsEnabled(GL_DEPTH_CLAMP) == GL_TRUE});
     }
 
 private:
@@ -158,14 +159,22 @@ TEST_F(LightPassesTest, SunThenPointLightsWithFrontFacesCulledAndTheStateBackAft
             if (s.light == 0) {
                 EXPECT_EQ(s.program, sunProgram);
                 EXPECT_EQ(s.cullFace, GL_BACK);
+                EXPECT_FALSE(s.depthTest) << "the sun covers every pixel, the sky's too";
             } else {
                 EXPECT_EQ(s.program, pointProgram);
                 EXPECT_TRUE(s.culling);
                 EXPECT_EQ(s.cullFace, GL_FRONT) << "inside a light's volume the light still reaches";
                 EXPECT_EQ(s.vertexArray, sphere);
+                // Only surfaces in front of the volume's far side, which may lie past the far plane.
+                EXPECT_TRUE(s.depthTest);
+                EXPECT_EQ(s.depthFunc, GL_GREATER);
+                EXPECT_TRUE(s.depthClamp);
             }
         }
         EXPECT_EQ(drawn, c.drawn);
+        EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST)) << "the transparent pass starts with the light pass's state";
+        EXPECT_EQ(integer(GL_DEPTH_FUNC), GL_LESS);
+        EXPECT_FALSE(glIsEnabled(GL_DEPTH_CLAMP));
         EXPECT_EQ(integer(GL_CULL_FACE_MODE), GL_BACK);
         EXPECT_EQ(integer(GL_CURRENT_PROGRAM), c.programAfter);
         EXPECT_EQ(integer(GL_VERTEX_ARRAY_BINDING), 0);

@@ -118,3 +118,30 @@ TEST(DeferredScene, NestAndStatueStandLitUnderTheSky)
     scene.render(true);
     saveTestImage("deferred_scene_nest", scene.total());
 }
+
+TEST(DeferredScene, AFireWhoseReachPassesTheFarPlaneStillLightsWhatStandsInIt)
+{
+    Capture capture;
+    DeferredScene scene;
+    // Straight at the fire, with the far plane 2.5 units short of the far edge of the light's
+    // volume (7 units round the fire, 32 units off): the volume's far side lies partly beyond it.
+    const vec3 eye(-75.0f, 16.0f, 10.0f);
+    const float reach = std::sqrt(dot(scene.fire->position - eye, scene.fire->position - eye)) + 7.0f;
+    const auto redGain = [&](float far) {
+        scene.camera = Camera(60.0f, float(kWidth) / float(kHeight), 0.5f, far, Camera::Ordinary, nullptr);
+        aim(scene.camera, eye, scene.fire->position);
+        scene.render(true);
+        const Image lit = scene.total();
+        scene.render(false);
+        const Image unlit = scene.total();
+        long gain = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                gain += lit.at(x, y)[0] - unlit.at(x, y)[0];
+        return gain;
+    };
+    const long farAway = redGain(400.0f);
+    const long cut = redGain(reach - 2.5f);
+    EXPECT_GT(farAway, 2000) << "the fire lights the statue";
+    EXPECT_GT(cut, farAway * 9 / 10) << "light lost where its volume passes the far plane";
+}

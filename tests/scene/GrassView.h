@@ -13,24 +13,13 @@
 #include "scene/Quad.h"
 #include "tests/support/Capture.h"
 #include "tests/support/Readback.h"
+#include "tests/support/SceneCamera.h"
 #include "tests/support/SunPass.h"
 
 #include <epoxy/gl.h>
 
 #include <memory>
 #include <vector>
-
-// A camera of the scene's lens looking from target - direction along yaw and pitch (radians).
-inline Camera sceneCamera(int width, int height, const vec3& target, float yaw, float pitch)
-{
-    Camera camera(60.0f, float(width) / float(height), 0.1f, 400.0f, Camera::Ordinary, nullptr);
-    camera.target = target;
-    camera.yaw = yaw;
-    camera.pitch = pitch;
-    camera.dirty = true;
-    camera.update();
-    return camera;
-}
 
 // A camera at eye looking at a point, no roll.
 inline Camera aimedCamera(int width, int height, const vec3& eye, const vec3& at)
