@@ -93,8 +93,10 @@ void Bloom::apply(const Texture& input, const Camera& camera)
     setSampler(addProgram, "inputTexture1", 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, blur->result->id);
+    blur->sampler.bind(1);
     setSampler(addProgram, "inputTexture2", 1);
     addQuad.draw(GL_TRIANGLES);
+    Sampler::unbind(1);
 
     glEnable(GL_DEPTH_TEST);
     bindDefaultFramebuffer();

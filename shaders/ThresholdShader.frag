@@ -19,8 +19,9 @@ const float kneeShare = 0.25;
 
 void main()
 {
-    // Level named: the image is a render target, whose anisotropic filtering buys nothing here.
-    vec3 c = textureLod(inputTexture, screenUv, 0.0).rgb;
+    // Each pixel reads its own texel unfiltered: a filtered lookup of a render target takes the
+    // anisotropic path, which on a CPU rasteriser costs much and softens the picture.
+    vec3 c = texelFetch(inputTexture, ivec2(screenUv * vec2(textureSize(inputTexture, 0))), 0).rgb;
     float brightness = white * dot(c, lumaWeights);
     float knee = kneeShare * threshold;
     // Quadratic from threshold - knee to threshold + knee, where it meets the straight excess.

@@ -335,3 +335,41 @@ TEST_F(BloomTest, FiresGlowUnlessSceneGeometryHidesThem)
     bloom.apply(total, scene.camera);
     EXPECT_EQ(thresholdOnly.pixels, readTexture(bloom.brightTexture->id).pixels);
 }
+
+TEST_F(BloomTest, ASmallBrightSquareGlowsInASymmetricSpotOfTheBlursReach)
+{
+    // A white 9 x 9 square on black, on the three texels of the third-size blur around (21, 12):
+    // the glow spreads six of those texels beyond them, and then as far as the filtering up to
+    // full size carries: 3 * 8 - 1 pixels from the centre, and not one farther.
+    constexpr uint32_t kWidth = 192, kHeight = 108;
+    constexpr int kCx = 64, kCy = 37;  // in GL rows, bottom first
+    std::vector<vec4> texels(size_t(kWidth) * kHeight, vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    for (int y = kCy - 4; y <= kCy + 4; ++y)
+        for (int x = kCx - 4; x <= kCx + 4; ++x)
+            texels[size_t(y) * kWidth + x] = vec4(1.0f);
+    const auto input = std::make_unique<Texture>(&texels[0].x, kWidth, kHeight, 4, GL_TEXTURE_2D, "total",
+                                                 "BloomSquare", GL_RGBA8, GL_RGBA, GL_REPEAT, GL_NEAREST, GL_NEAREST,
+                                                 false);
+    const auto depth = depthTarget(kWidth, kHeight);
+    Bloom bloom(kWidth, kHeight, depth.get());
+    camera.update();
+    bloom.apply(*input, camera);
+    const Image result = readTexture(bloom.resultTexture->id);
+    saveTestImage("bloom_square", result);
+
+    const int cy = int(kHeight) - 1 - kCy;  // top row first
+    auto along = [&](int d) { return brightness(result.at(kCx + d, cy)); };
+    auto down = [&](int d) { return brightness(result.at(kCx, cy + d)); };
+    for (int d = 5; d <= 30; ++d) {
+        EXPECT_NEAR(along(d), along(-d), 3) << "symmetric along x at " << d;
+        EXPECT_NEAR(down(d), down(-d), 3) << "symmetric along y at " << d;
+        EXPECT_NEAR(along(d), down(d), 3) << "as far in y as in x at " << d;
+        if (d <= 15) {
+            EXPECT_GT(along(d), 10) << "glow beyond the square at " << d;
+        } else if (d >= 24) {
+            EXPECT_EQ(along(d) + along(-d) + down(d) + down(-d), 0) << "beyond the reach at " << d;
+        }
+    }
+    EXPECT_GT(along(6), along(12));
+    EXPECT_GT(along(12), along(18));
+}
