@@ -180,7 +180,8 @@ TEST_F(BloomTest, KeepsFullSizeTargetsOnTheMainDepthAndAThirdSizeBlur)
 TEST_F(BloomTest, MissingFacIsReportedOncePerBloomByItsOwnRecord)
 {
     const auto depth = depthTarget(48, 48);
-    const auto input = flatImage(48, 48, vec4(0.2f));
+    // Bright enough to glow: an image with nothing above the threshold is copied without the add.
+    const auto input = flatImage(48, 48, vec4(0.9f));
     Bloom first(48, 48, depth.get());
     Bloom second(48, 48, depth.get());
     // Add programs without a "fac" uniform.
@@ -202,7 +203,7 @@ TEST_F(BloomTest, ItsAddRecordFollowsARebuildOfAddShaderWithAReportOfItsOwn)
     edited.write("AddShader.vert", readBytes(add.basePath + ".vert"));
     edited.write("AddShader.frag", "#version 420 core\nout vec4 color;\nvoid main() { color = vec4(0.0, 1.0, 0.0, 1.0); }\n");
     const auto depth = depthTarget(48, 48);
-    const auto input = flatImage(48, 48, vec4(0.2f));
+    const auto input = flatImage(48, 48, vec4(0.9f));  // glowing, so that the add runs
     Bloom bloom(48, 48, depth.get());
     bloom.apply(*input, camera);
     const Image shipped = readTexture(bloom.resultTexture->id);
@@ -334,6 +335,31 @@ TEST_F(BloomTest, FiresGlowUnlessSceneGeometryHidesThem)
     matrixMode = false;
     bloom.apply(total, scene.camera);
     EXPECT_EQ(thresholdOnly.pixels, readTexture(bloom.brightTexture->id).pixels);
+}
+
+TEST_F(BloomTest, AnImageWithNothingAboveTheThresholdComesOutAsItWentIn)
+{
+    constexpr uint32_t kWidth = 96, kHeight = 54;
+    const auto depth = depthTarget(kWidth, kHeight);
+    const auto black = flatImage(kWidth, kHeight, vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    const auto dim = flatImage(kWidth, kHeight, vec4(0.3f, 0.2f, 0.4f, 1.0f));
+    const auto white = flatImage(kWidth, kHeight, vec4(1.0f));
+    Bloom bloom(kWidth, kHeight, depth.get());
+    camera.update();
+
+    bloom.apply(*black, camera);
+    const Image out = readTexture(bloom.resultTexture->id);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            ASSERT_EQ(brightness(out.at(x, y)), 0) << "black stays black, at " << x << ", " << y;
+
+    // After a frame that glowed, nothing of its glow stays behind.
+    bloom.apply(*white, camera);
+    bloom.apply(*dim, camera);
+    EXPECT_EQ(readTexture(bloom.resultTexture->id).pixels, readTexture(dim->id).pixels);
+    const Image blurred = readTexture(bloom.blur->result->id);
+    EXPECT_EQ(brightness(blurred.at(blurred.width / 2, blurred.height / 2)), 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(BloomTest, ASmallBrightSquareGlowsInASymmetricSpotOfTheBlursReach)
