@@ -30,7 +30,8 @@ Bloom::Bloom(uint32_t windowWidth, uint32_t windowHeight, Texture* depthTexture)
     : width(windowWidth), height(windowHeight), fbo(static_cast<int32_t>(windowWidth), static_cast<int32_t>(windowHeight)),
       thresholdProgram(shaderRegistry.get("ThresholdShader")),
       addProgram(*shaderRegistry.get("AddShader"), ShareGLObjects{}), thresholdQuad(*thresholdProgram),
-      addQuad(addProgram), threshold(1.5f), addFactor(1.5f)
+      addQuad(addProgram), threshold(1.5f), addFactor(1.5f),
+      copySource(static_cast<int32_t>(windowWidth), static_cast<int32_t>(windowHeight))
 {
     brightTexture = std::make_unique<Texture>(width, height, 0, "bloom", "bloom", GL_RGB, GL_RGB, GL_CLAMP_TO_EDGE,
                                               GL_LINEAR, GL_LINEAR, false);
@@ -52,7 +53,8 @@ Bloom::Bloom(uint32_t windowWidth, uint32_t windowHeight, Texture* depthTexture)
 
 void Bloom::apply(const Texture& input, const Camera& camera)
 {
-    // Threshold into the bright image; the attached depth is the main view's and stays.
+    // Threshold into the bright image; the attached depth is the main view's and stays. The
+    // threshold discards what it would leave black, so the query sees only what glows.
     glBindFramebuffer(GL_FRAMEBUFFER, fbo.framebuffer);
     glViewport(0, 0, fbo.width, fbo.height);
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
@@ -63,6 +65,7 @@ void Bloom::apply(const Texture& input, const Camera& camera)
     glBindTexture(GL_TEXTURE_2D, input.id);
     setSampler(*thresholdProgram, "inputTexture", 0);
     thresholdProgram->setUniform("threshold", threshold);
+    brightQuery.begin();
     thresholdQuad.draw(GL_TRIANGLES);
 
     // The glowing objects on top, hidden where the scene stands in front of them.
@@ -72,14 +75,22 @@ void Bloom::apply(const Texture& input, const Camera& camera)
     glDepthFunc(GL_LEQUAL);
     if (!matrixMode)
         drawGlowingObjects(camera);
+    brightQuery.end();
     glDisable(GL_BLEND);
     glDepthFunc(GL_LESS);
     bindDefaultFramebuffer();
 
-    blur->apply(*brightTexture);
+    // The blur needs the bright image finished anyway, so waiting for the answer costs nothing.
+    const bool glowing = brightQuery.anyPassed();
+    if (glowing)
+        blur->apply(*brightTexture);
 
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     glClear(GL_COLOR_BUFFER_BIT);
+    if (!glowing) {
+        passThrough(input);
+        return;
+    }
 
     // The blurred glow added onto the input, into the result.
     glBindFramebuffer(GL_FRAMEBUFFER, fbo.framebuffer);
@@ -93,9 +104,28 @@ void Bloom::apply(const Texture& input, const Camera& camera)
     setSampler(addProgram, "inputTexture1", 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, blur->result->id);
+    blur->sampler.bind(1);
     setSampler(addProgram, "inputTexture2", 1);
     addQuad.draw(GL_TRIANGLES);
+    Sampler::unbind(1);
 
+    glEnable(GL_DEPTH_TEST);
+    bindDefaultFramebuffer();
+}
+
+void Bloom::passThrough(const Texture& input)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, blur->fbo.framebuffer);
+    glDrawBuffer(GL_COLOR_ATTACHMENT1);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, copySource.framebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, input.id, 0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo.framebuffer);
+    glDrawBuffer(GL_COLOR_ATTACHMENT1);
+    const auto w = static_cast<GLint>(input.width), h = static_cast<GLint>(input.height);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glEnable(GL_DEPTH_TEST);
     bindDefaultFramebuffer();
 }

@@ -2,7 +2,9 @@
 // Makes the bright parts of the finished image glow: what lies above a brightness threshold,
 // with the burning flocks and the fires drawn on top against the main view's depth, is blurred
 // and added back onto the image. The frame composition runs it on the shown G-buffer's "total"
-// target while `bloomEnabled` and presents `resultTexture` instead.
+// target while `bloomEnabled` and presents `resultTexture` instead. When nothing reaches the
+// bright image, the blur is left out and the image is copied as it is.
+#include "gl/AnySamplesQuery.h"
 #include "gl/FBO.h"
 #include "gl/ScreenQuad.h"
 #include "gl/ShaderProgram.h"
@@ -43,8 +45,15 @@ public:
     ScreenQuad addQuad;
     float threshold;
     float addFactor;
+    // Whether the threshold or a glowing object drew anything into the bright image.
+    AnySamplesQuery brightQuery;
+    // Reads the input for the copy when there is no glow.
+    FBO copySource;
 
 private:
     // The burning flocks and the visible fires, added over the thresholded image.
     void drawGlowingObjects(const Camera& camera);
+    // The input into `resultTexture` unchanged, and a black blur: what the chain makes of an
+    // empty bright image.
+    void passThrough(const Texture& input);
 };

@@ -6,15 +6,14 @@
 
 #include <epoxy/gl.h>
 
-namespace {
-
-} // namespace
+#include <cassert>
 
 Blur::Blur(uint32_t width, uint32_t height, uint32_t steps, const std::string& name, int32_t unit,
            unsigned int internalFormat, unsigned int format, unsigned int wrap)
     : program(shaderRegistry.get("BlurShader")), fbo(static_cast<int32_t>(width / 3), static_cast<int32_t>(height / 3)),
-      quad(*program), kernelSteps(steps)
+      quad(*program), kernelSteps(steps), sampler(wrap)
 {
+    assert((steps == 1 || steps == 2) && "Blur::Blur(): BlurShader has taps for one or two kernel steps");
     const auto w = static_cast<uint32_t>(fbo.width);
     const auto h = static_cast<uint32_t>(fbo.height);
     result = std::make_unique<Texture>(w, h, unit, name, name, internalFormat, format, wrap, GL_LINEAR, GL_LINEAR, false);
@@ -41,10 +40,11 @@ void Blur::apply(const Texture& input)
     program->use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, input.id);
-    // The sampler is set without a report when the program lacks it.
-    const GLint sampler = glGetUniformLocation(program->program, "inputTexture");
-    if (sampler >= 0)
-        glUniform1i(sampler, 0);
+    sampler.bind(0);
+    // The sampler uniform is set without a report when the program lacks it.
+    const GLint location = glGetUniformLocation(program->program, "inputTexture");
+    if (location >= 0)
+        glUniform1i(location, 0);
     program->setUniform("kernelSteps", kernelSteps);
     program->setUniform("stepDirection", vec2(1.0f, 0.0f));
     program->setUniform("stepWidth", 1.0f / static_cast<float>(result->width));
@@ -62,5 +62,6 @@ void Blur::apply(const Texture& input)
     quad.draw(GL_TRIANGLES);
 
     glBindTexture(GL_TEXTURE_2D, 0);
+    Sampler::unbind(0);
     bindDefaultFramebuffer();
 }

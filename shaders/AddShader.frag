@@ -13,8 +13,10 @@ out vec4 color;
 
 void main()
 {
-    // Levels named: both are render targets, whose anisotropic filtering buys nothing here.
-    vec3 base = textureLod(inputTexture1, screenUv, 0.0).rgb;
+    // The image texel by texel: a filtered lookup of a render target takes the anisotropic path,
+    // which on a CPU rasteriser costs much and softens the picture. The glow, a third of the
+    // size, is filtered up through the bloom's own sampler.
+    vec3 base = texelFetch(inputTexture1, ivec2(screenUv * vec2(textureSize(inputTexture1, 0))), 0).rgb;
     vec3 glow = fac * textureLod(inputTexture2, screenUv, 0.0).rgb;
     vec3 headroom = max(vec3(1.0) - base, vec3(1e-4));
     color = vec4(base + headroom * (vec3(1.0) - exp(-glow / headroom)), 1.0);

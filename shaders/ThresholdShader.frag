@@ -17,10 +17,15 @@ const float white = 3.0;
 // The knee reaches this share of the threshold below it.
 const float kneeShare = 0.25;
 
+// Below half a step of the 8-bit bright image nothing would be stored: such texels are left
+// out, so that an image with nothing above the threshold draws no sample at all.
+const float unseen = 0.5 / 255.0;
+
 void main()
 {
-    // Level named: the image is a render target, whose anisotropic filtering buys nothing here.
-    vec3 c = textureLod(inputTexture, screenUv, 0.0).rgb;
+    // Each pixel reads its own texel unfiltered: a filtered lookup of a render target takes the
+    // anisotropic path, which on a CPU rasteriser costs much and softens the picture.
+    vec3 c = texelFetch(inputTexture, ivec2(screenUv * vec2(textureSize(inputTexture, 0))), 0).rgb;
     float brightness = white * dot(c, lumaWeights);
     float knee = kneeShare * threshold;
     // Quadratic from threshold - knee to threshold + knee, where it meets the straight excess.
@@ -28,5 +33,8 @@ void main()
     soft = soft * soft / (4.0 * knee + 1e-5);
     float excess = max(soft, brightness - threshold);
     float share = excess / max(brightness, 1e-5) * min(excess / max(white - threshold, 1e-5), 1.0);
-    color = vec4(c * share, 1.0);
+    vec3 bright = c * share;
+    if (max(bright.r, max(bright.g, bright.b)) < unseen)
+        discard;
+    color = vec4(bright, 1.0);
 }

@@ -180,7 +180,8 @@ TEST_F(BloomTest, KeepsFullSizeTargetsOnTheMainDepthAndAThirdSizeBlur)
 TEST_F(BloomTest, MissingFacIsReportedOncePerBloomByItsOwnRecord)
 {
     const auto depth = depthTarget(48, 48);
-    const auto input = flatImage(48, 48, vec4(0.2f));
+    // Bright enough to glow: an image with nothing above the threshold is copied without the add.
+    const auto input = flatImage(48, 48, vec4(0.9f));
     Bloom first(48, 48, depth.get());
     Bloom second(48, 48, depth.get());
     // Add programs without a "fac" uniform.
@@ -202,7 +203,7 @@ TEST_F(BloomTest, ItsAddRecordFollowsARebuildOfAddShaderWithAReportOfItsOwn)
     edited.write("AddShader.vert", readBytes(add.basePath + ".vert"));
     edited.write("AddShader.frag", "#version 420 core\nout vec4 color;\nvoid main() { color = vec4(0.0, 1.0, 0.0, 1.0); }\n");
     const auto depth = depthTarget(48, 48);
-    const auto input = flatImage(48, 48, vec4(0.2f));
+    const auto input = flatImage(48, 48, vec4(0.9f));  // glowing, so that the add runs
     Bloom bloom(48, 48, depth.get());
     bloom.apply(*input, camera);
     const Image shipped = readTexture(bloom.resultTexture->id);
@@ -334,4 +335,67 @@ TEST_F(BloomTest, FiresGlowUnlessSceneGeometryHidesThem)
     matrixMode = false;
     bloom.apply(total, scene.camera);
     EXPECT_EQ(thresholdOnly.pixels, readTexture(bloom.brightTexture->id).pixels);
+}
+
+TEST_F(BloomTest, AnImageWithNothingAboveTheThresholdComesOutAsItWentIn)
+{
+    constexpr uint32_t kWidth = 96, kHeight = 54;
+    const auto depth = depthTarget(kWidth, kHeight);
+    const auto black = flatImage(kWidth, kHeight, vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    const auto dim = flatImage(kWidth, kHeight, vec4(0.3f, 0.2f, 0.4f, 1.0f));
+    const auto white = flatImage(kWidth, kHeight, vec4(1.0f));
+    Bloom bloom(kWidth, kHeight, depth.get());
+    camera.update();
+
+    bloom.apply(*black, camera);
+    const Image out = readTexture(bloom.resultTexture->id);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            ASSERT_EQ(brightness(out.at(x, y)), 0) << "black stays black, at " << x << ", " << y;
+
+    // After a frame that glowed, nothing of its glow stays behind.
+    bloom.apply(*white, camera);
+    bloom.apply(*dim, camera);
+    EXPECT_EQ(readTexture(bloom.resultTexture->id).pixels, readTexture(dim->id).pixels);
+    const Image blurred = readTexture(bloom.blur->result->id);
+    EXPECT_EQ(brightness(blurred.at(blurred.width / 2, blurred.height / 2)), 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(BloomTest, ASmallBrightSquareGlowsInASymmetricSpotOfTheBlursReach)
+{
+    // A white 9 x 9 square on black, on the three texels of the third-size blur around (21, 12):
+    // the glow spreads six of those texels beyond them, and then as far as the filtering up to
+    // full size carries: 3 * 8 - 1 pixels from the centre, and not one farther.
+    constexpr uint32_t kWidth = 192, kHeight = 108;
+    constexpr int kCx = 64, kCy = 37;  // in GL rows, bottom first
+    std::vector<vec4> texels(size_t(kWidth) * kHeight, vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    for (int y = kCy - 4; y <= kCy + 4; ++y)
+        for (int x = kCx - 4; x <= kCx + 4; ++x)
+            texels[size_t(y) * kWidth + x] = vec4(1.0f);
+    const auto input = std::make_unique<Texture>(&texels[0].x, kWidth, kHeight, 4, GL_TEXTURE_2D, "total",
+                                                 "BloomSquare", GL_RGBA8, GL_RGBA, GL_REPEAT, GL_NEAREST, GL_NEAREST,
+                                                 false);
+    const auto depth = depthTarget(kWidth, kHeight);
+    Bloom bloom(kWidth, kHeight, depth.get());
+    camera.update();
+    bloom.apply(*input, camera);
+    const Image result = readTexture(bloom.resultTexture->id);
+    saveTestImage("bloom_square", result);
+
+    const int cy = int(kHeight) - 1 - kCy;  // top row first
+    auto along = [&](int d) { return brightness(result.at(kCx + d, cy)); };
+    auto down = [&](int d) { return brightness(result.at(kCx, cy + d)); };
+    for (int d = 5; d <= 30; ++d) {
+        EXPECT_NEAR(along(d), along(-d), 3) << "symmetric along x at " << d;
+        EXPECT_NEAR(down(d), down(-d), 3) << "symmetric along y at " << d;
+        EXPECT_NEAR(along(d), down(d), 3) << "as far in y as in x at " << d;
+        if (d <= 15) {
+            EXPECT_GT(along(d), 10) << "glow beyond the square at " << d;
+        } else if (d >= 24) {
+            EXPECT_EQ(along(d) + along(-d) + down(d) + down(-d), 0) << "beyond the reach at " << d;
+        }
+    }
+    EXPECT_GT(along(6), along(12));
+    EXPECT_GT(along(12), along(18));
 }

@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -155,4 +156,52 @@ TEST_F(BlurTest, SpreadsADotEvenlyAlongXThenYAndFartherWithMoreSteps)
     const Spread n = spreadOf(readTexture(narrow.result->id));
     EXPECT_LT(n.across, r.across) << "one kernel step reaches less far than two";
     EXPECT_GT(n.across, 2);
+}
+
+TEST_F(BlurTest, WeightsSumToOneAndASingleTexelReachesThreeTargetTexelsPerStep)
+{
+    // Float targets, so that the faintest outermost tap still shows; wider than high, so that a
+    // step of the wrong direction would show too. The target is 24 x 20.
+    constexpr uint32_t kWidth = 72, kHeight = 60;
+    constexpr int kCx = 12, kCy = 10;
+    std::vector<vec4> grey(size_t(kWidth) * kHeight, vec4(0.5f));
+    std::vector<vec4> dark(size_t(kWidth) * kHeight, vec4(0.0f));
+    // On a texel that the first pass's corner taps read (the lower left of its 3 x 3).
+    dark[size_t(3 * kCy) * kWidth + 3 * kCx] = vec4(1.0f);
+    const auto flat = std::make_unique<Texture>(&grey[0].x, kWidth, kHeight, 0, GL_TEXTURE_2D, "input", "BlurGrey",
+                                                GL_RGBA32F, GL_RGBA, GL_CLAMP_TO_EDGE, GL_LINEAR, GL_LINEAR, false);
+    const auto single = std::make_unique<Texture>(&dark[0].x, kWidth, kHeight, 0, GL_TEXTURE_2D, "input", "BlurTexel",
+                                                  GL_RGBA32F, GL_RGBA, GL_CLAMP_TO_EDGE, GL_LINEAR, GL_LINEAR, false);
+
+    for (uint32_t steps : {1u, 2u}) {
+        SCOPED_TRACE(steps);
+        Blur blur(kWidth, kHeight, steps, "blurTest", 0, GL_RGBA32F, GL_RGBA, GL_CLAMP_TO_EDGE);
+        blur.apply(*flat);
+        const std::vector<float> kept = readTextureFloats(blur.result->id);
+        float lowest = 1.0f, highest = 0.0f;
+        for (size_t i = 0; i < kept.size(); i += 4) {
+            lowest = std::min(lowest, kept[i]);
+            highest = std::max(highest, kept[i]);
+        }
+        EXPECT_NEAR(lowest, 0.5f, 1e-4f) << "the weights of each pass sum to one, at the edges too";
+        EXPECT_NEAR(highest, 0.5f, 1e-4f);
+
+        blur.apply(*single);
+        const std::vector<float> spot = readTextureFloats(blur.result->id);
+        const int w = int(blur.result->width), h = int(blur.result->height);
+        // Top row first: GL row kCy is row h - 1 - kCy.
+        auto at = [&](int x, int y) { return spot[(size_t(h - 1 - y) * w + x) * 4]; };
+        const float peak = at(kCx, kCy);
+        ASSERT_GT(peak, 0.0f);
+        const int reach = 3 * int(steps);
+        for (int d = 1; d <= reach + 2; ++d) {
+            const bool inside = d <= reach;
+            for (float v : {at(kCx - d, kCy), at(kCx + d, kCy), at(kCx, kCy - d), at(kCx, kCy + d)})
+                EXPECT_EQ(v > 1e-3f * peak, inside) << "at distance " << d;
+            // Within what the filter's placement of the paired fetches allows.
+            EXPECT_NEAR(at(kCx - d, kCy), at(kCx + d, kCy), 1e-2f * peak) << "symmetric along x";
+            EXPECT_NEAR(at(kCx, kCy - d), at(kCx, kCy + d), 1e-2f * peak) << "symmetric along y";
+            EXPECT_NEAR(at(kCx + d, kCy), at(kCx, kCy + d), 1e-2f * peak) << "as far in y as in x";
+        }
+    }
 }
