@@ -4,6 +4,7 @@
 #include "app/FrameComposition.h"
 #include "app/PassTimer.h"
 #include "app/Startup.h"
+#include "bench/BenchStart.h"
 #include "base/Episode.h"
 #include "base/Globals.h"
 #include "bench/ProcessStats.h"
@@ -76,10 +77,7 @@ bool runFilm(const RunConfig& config, RunResult& result)
     const double launchToHere = millisecondsSinceLaunch();
     result.startup.push_back({"launch", launchToHere});
 
-    StartOptions start;
-    start.size = [&] { return WindowSize{config.width, config.height}; };
-    start.liveAudio = false;
-    start.quiet = true;  // the loading lines are the player's; the benchmark prints its table
+    StartOptions start = benchStartOptions(config.width, config.height);
     start.phaseEnded = [&](StartPhase ended, GLFWwindow*) { phase(startPhaseName(ended)); };
     const StartedDemo started = startDemo(start);
     if (!started.window)

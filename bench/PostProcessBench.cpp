@@ -5,6 +5,7 @@
 // bench/post-process-bench [WIDTHxHEIGHT] [SECONDS] (default 1280x720 at 100 s).
 #include "app/FrameComposition.h"
 #include "app/Startup.h"
+#include "bench/BenchStart.h"
 #include "base/math/Camera.h"
 #include "gl/GBuffer.h"
 #include "gl/Model.h"
@@ -63,11 +64,7 @@ int main(int argc, char** argv)
     if (argc > 2)
         seconds = std::atof(argv[2]);
 
-    StartOptions start;
-    start.size = [&] { return WindowSize{width, height}; };
-    start.liveAudio = false;
-    start.quiet = true;
-    const StartedDemo started = startDemo(start);
+    const StartedDemo started = startDemo(benchStartOptions(width, height));
     if (!started.window)
         return started.exitCode;
     FrameComposition& composition = *started.composition;

@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/FrameComposition.h"
 #include "app/Startup.h"
+#include "bench/BenchStart.h"
 #include "app/edit/EditStrip.h"
 #include "app/edit/FilmTransport.h"
 #include "app/record/ResourceProbe.h"
@@ -43,11 +44,7 @@ int main(int argc, char** argv)
         std::cerr << "usage: seek-bench [--size WxH] [--fps N] [--out FILE]\n";
         return 2;
     }
-    StartOptions start;
-    start.size = [&] { return WindowSize{width, height}; };
-    start.liveAudio = false;
-    start.quiet = true;
-    const StartedDemo started = startDemo(start);
+    const StartedDemo started = startDemo(benchStartOptions(width, height));
     if (!started.window)
         return started.exitCode;
     FilmTransport transport(*started.composition, fps);

@@ -35,11 +35,16 @@ long FilmTransport::frameAt(double seconds) const
     return std::max(0L, std::lround(seconds * framesPerSecond));
 }
 
-void FilmTransport::stepUndrawn()
+float FilmTransport::nextStep()
 {
     ++current;
-    const float dt = stepDemoClockTo(static_cast<double>(current) / framesPerSecond);
     shaderSwitchCount = 0;
+    return stepDemoClockTo(static_cast<double>(current) / framesPerSecond);
+}
+
+void FilmTransport::stepUndrawn()
+{
+    const float dt = nextStep();
     const auto begin = std::chrono::steady_clock::now();
     composition.advance(dt);
     keepSnapshot(since(begin));
@@ -47,9 +52,7 @@ void FilmTransport::stepUndrawn()
 
 void FilmTransport::stepDrawn()
 {
-    ++current;
-    const float dt = stepDemoClockTo(static_cast<double>(current) / framesPerSecond);
-    shaderSwitchCount = 0;
+    const float dt = nextStep();
     // As composition.frame, with the update timed apart: what a seek would pay to run through.
     const auto begin = std::chrono::steady_clock::now();
     composition.update(dt);

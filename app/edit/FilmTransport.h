@@ -44,6 +44,9 @@ public:
 
 private:
     void stepUndrawn();
+    // On to the next frame's moment: the demo clock stepped there, the frame's shader count
+    // reset; the step in seconds.
+    float nextStep();
     void keepSnapshot(double stepSeconds);
 
     FrameComposition& composition;
