@@ -75,21 +75,20 @@ void PictureRoom::present(Texture* texture, float dt)
     advance(dt);
 
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glDrawBuffer(GL_BACK);
     // The wall's and the canvas's triangles face away from the camera.
     glDisable(GL_CULL_FACE);
 
+    // The canvas covers the frame and the frame the wall, whatever their depths. Drawn front
+    // first, the canvas marks its pixels in the stencil's first bit and the frame its own in the
+    // second, so the wall is shaded only where it shows; the frame's own triangles still cover
+    // one another in the order they are drawn.
     if (roomMode) {
-        wall->shader->use();
-        wall->shader->setUniform("lightPos", kLightPosition);
-        wall->shader->setUniform("camPos", camera.eye);
-        wall->draw(&camera, false, false, false);
-
-        frame->shader->use();
-        frame->shader->setUniform("modelMatrix", frame->modelMatrix);
-        frame->shader->setUniform("lightPos", kLightPosition);
-        frame->draw(&camera, false, false, false);
+        glEnable(GL_STENCIL_TEST);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        glStencilMask(0x01);
+        glStencilFunc(GL_ALWAYS, 0x01, 0xff);
     }
 
     picture->shader->use();
@@ -97,6 +96,24 @@ void PictureRoom::present(Texture* texture, float dt)
     texture->bind(*picture->shader, "diffuseTexture", 0);
     picture->shader->setUniform("brightness", filmBrightness);
     picture->draw(&camera, false, false, false);
+
+    if (roomMode) {
+        glStencilMask(0x02);
+        glStencilFunc(GL_EQUAL, 0x02, 0x01);
+        frame->shader->use();
+        frame->shader->setUniform("modelMatrix", frame->modelMatrix);
+        frame->shader->setUniform("lightPos", kLightPosition);
+        frame->draw(&camera, false, false, false);
+
+        glStencilFunc(GL_EQUAL, 0x00, 0x03);
+        wall->shader->use();
+        wall->shader->setUniform("lightPos", kLightPosition);
+        wall->shader->setUniform("camPos", camera.eye);
+        wall->draw(&camera, false, false, false);
+
+        glStencilMask(0xff);
+        glDisable(GL_STENCIL_TEST);
+    }
 
     glEnable(GL_CULL_FACE);
 }
