@@ -9,6 +9,7 @@
 #include "gl/ShaderProgram.h"
 #include "gl/ShaderRegistry.h"
 #include "gl/Texture.h"
+#include "gl/TextureArray.h"
 #include "gl/TextureRegistry.h"
 #include "scene/BoundingBox.h"
 #include "scene/ObjectNames.h"
@@ -26,6 +27,8 @@ namespace {
 
 constexpr int kFireCounters = 10;
 constexpr int kFireFrames = 160;
+// Where the draw program reads the fire frames.
+constexpr uint32_t kFireUnit = 10;
 constexpr float kTwoPi = 6.2831853f;
 // Flocks this large overlap many times over on screen; their draw thins out far birds.
 constexpr int kCrowdedFlock = 100000;
@@ -148,9 +151,23 @@ Bird::Bird(const std::string& objectName, const std::string& objectType, ShaderP
         fireFrames[k] = static_cast<float>(16 * k);
 
     addTexture(textureRegistry.get("Spline_Bird_" + name.substr(13) + "SplineTexture"));
-    if (birdMode == 1)
+    if (birdMode == 1) {
         for (int n = 0; n <= kFireFrames; ++n)
             addTexture(textureRegistry.get("OrangeFireTexture" + threeDigits(n)));
+        fireFrameArray = sharedFireFrames(std::vector<const Texture*>(textures.begin() + 1, textures.end()));
+    }
+}
+
+std::shared_ptr<const TextureArray> Bird::sharedFireFrames(const std::vector<const Texture*>& frames)
+{
+    // Held by the flocks alone, so that it goes with them, while their context still stands.
+    static std::weak_ptr<const TextureArray> shared;
+    std::shared_ptr<const TextureArray> array = shared.lock();
+    if (!array) {
+        array = std::make_shared<const TextureArray>(frames);
+        shared = array;
+    }
+    return array;
 }
 
 void Bird::cull(const Camera&)
@@ -160,15 +177,19 @@ void Bird::cull(const Camera&)
 
 void Bird::bindTextures(ShaderProgram& program)
 {
-    for (size_t i = 0; i < textures.size(); ++i) {
-        if (program.name == kUpdateProgramName && textures[i]->type.find(objectNames::kSplineTextureType) != std::string::npos) {
-            textures[i]->bind(program);
-            return;
-        }
-        for (int k = 0; k < kFireCounters; ++k)
-            if (static_cast<size_t>(static_cast<int>(fireFrames[k]) + 1) == i)
-                textures[i]->bind(program, "fireTexture" + std::to_string(k), 10 + k);
+    if (program.name == kUpdateProgramName) {
+        for (Texture* texture : textures)
+            if (texture->type.find(objectNames::kSplineTextureType) != std::string::npos) {
+                texture->bind(program);
+                return;
+            }
+        return;
     }
+    if (!fireFrameArray)
+        return;
+    fireFrameArray->bind(program, "fireFrames", kFireUnit);
+    for (int k = 0; k < kFireCounters; ++k)
+        program.setUniform("fireLayer[" + std::to_string(k) + "]", static_cast<uint32_t>(fireFrames[k]));
 }
 
 void Bird::update(float dt)

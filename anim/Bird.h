@@ -5,7 +5,10 @@
 #include "scene/SceneObject.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class TextureArray;
 
 // One bird, in the order of the captured varyings.
 struct BirdState {
@@ -57,6 +60,9 @@ public:
     uint32_t vao = 0;
     ShaderProgram* updateProgram;
     float fireFrames[10];
+    // A burning flock's fire frames, one layer each, shared by every burning flock: each of the
+    // ten counters above names the layer its birds' flames show.
+    std::shared_ptr<const TextureArray> fireFrameArray;
     float curveTime;
     float startSpread;
     float windingFactor;
@@ -73,8 +79,10 @@ private:
     uint32_t updatedBirdMode;
     // Within this distance of the camera the birds fade out (0: none do).
     float nearFadeDistance() const;
-    // Binds what the program about to run needs from the texture list.
+    // Binds what the program about to run needs: the update its curve, the draw the fire.
     void bindTextures(ShaderProgram& program);
+    // The one array of the fire frames while any burning flock lives.
+    static std::shared_ptr<const TextureArray> sharedFireFrames(const std::vector<const Texture*>& frames);
 };
 
 // The start records of a flock, drawing from the shared random sequence in the designed order.

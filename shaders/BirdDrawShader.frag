@@ -8,16 +8,9 @@ in vec4 surface;  // body and wings: normal and glow; flame: texture coordinates
 flat in int partAndFire;
 flat in float opacity;
 
-uniform sampler2D fireTexture0;
-uniform sampler2D fireTexture1;
-uniform sampler2D fireTexture2;
-uniform sampler2D fireTexture3;
-uniform sampler2D fireTexture4;
-uniform sampler2D fireTexture5;
-uniform sampler2D fireTexture6;
-uniform sampler2D fireTexture7;
-uniform sampler2D fireTexture8;
-uniform sampler2D fireTexture9;
+// Every frame of the fire, one layer each, and the layer each of the ten flame counters shows.
+uniform sampler2DArray fireFrames;
+uniform uint fireLayer[10];
 uniform sampler2D matrixTexture;
 uniform sampler2D matrixGlowTexture;
 uniform float matrixGlowAmount;
@@ -40,23 +33,6 @@ const vec3 SKY_LIGHT = vec3(0.5, 0.56, 0.65);
 const vec3 GROUND_LIGHT = vec3(0.66, 0.6, 0.48);
 const float THROUGH_WINGS = 0.9;
 
-// Samplers may only be indexed uniformly, so each frame has its own lookup.
-vec4 fireFrame(int k, vec2 uv)
-{
-    switch (k) {
-    case 0: return texture(fireTexture0, uv);
-    case 1: return texture(fireTexture1, uv);
-    case 2: return texture(fireTexture2, uv);
-    case 3: return texture(fireTexture3, uv);
-    case 4: return texture(fireTexture4, uv);
-    case 5: return texture(fireTexture5, uv);
-    case 6: return texture(fireTexture6, uv);
-    case 7: return texture(fireTexture7, uv);
-    case 8: return texture(fireTexture8, uv);
-    default: return texture(fireTexture9, uv);
-    }
-}
-
 void main()
 {
     if (worldPosition.y < waterHeight)
@@ -77,7 +53,7 @@ void main()
     }
 
     if ((partAndFire & 1) == 1) {
-        vec4 flame = fireFrame(partAndFire >> 1, surface.xy);
+        vec4 flame = texture(fireFrames, vec3(surface.xy, float(fireLayer[partAndFire >> 1])));
         if (glowPass) {
             // Only the flame's hot heart glows, so that neighbouring flames stay apart in the bloom.
             float heart = smoothstep(0.5, 1.0, flame.a);

@@ -7,6 +7,7 @@
 #include "content/splines/SplinePaths.h"
 #include "gl/ShaderProgram.h"
 #include "gl/ShaderRegistry.h"
+#include "gl/TextureArray.h"
 #include "gl/TextureRegistry.h"
 #include "scene/ObjectRegistry.h"
 #include "tests/anim/BirdFixtures.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 
@@ -250,7 +252,7 @@ TEST_F(BirdTest, FireCountersRunThroughTheFramesAndWrapToZero)
     EXPECT_EQ(flock("Line", 3, 0)->textures.size(), 1u);
 }
 
-TEST_F(BirdTest, DrawBindsTheFireFrameOfEachCounterOnItsUnitAndCountsItsBirds)
+TEST_F(BirdTest, DrawPointsEachCounterAtItsFireFrameInTheSharedArrayAndCountsItsBirds)
 {
     auto bird = flock("Line", 10, 1);
     bird->fireFrames[4] = 37.9f;
@@ -262,13 +264,35 @@ TEST_F(BirdTest, DrawBindsTheFireFrameOfEachCounterOnItsUnitAndCountsItsBirds)
     drawCounts = {};
     bird->draw(&camera, false, false, false);
     EXPECT_EQ(drawCounts.birds, 10u) << "the draw sends the flock to the geometry stage";
+    ASSERT_TRUE(bird->fireFrameArray);
+    EXPECT_EQ(flock("Line", 3, 1)->fireFrameArray, bird->fireFrameArray) << "burning flocks share one array";
+    EXPECT_FALSE(flock("Line", 3, 0)->fireFrameArray);
+
     GLint bound = 0, sampler = -1;
-    glActiveTexture(GL_TEXTURE10 + 4);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    GLuint layer = 0;
+    glActiveTexture(GL_TEXTURE10);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D_ARRAY, &bound);
     glActiveTexture(GL_TEXTURE0);
-    EXPECT_EQ(GLuint(bound), textureRegistry.get("OrangeFireTexture037")->id);
-    glGetUniformiv(draw.program, glGetUniformLocation(draw.program, "fireTexture4"), &sampler);
-    EXPECT_EQ(sampler, 14);
+    EXPECT_EQ(GLuint(bound), bird->fireFrameArray->texture.id);
+    glGetUniformiv(draw.program, glGetUniformLocation(draw.program, "fireFrames"), &sampler);
+    EXPECT_EQ(sampler, 10);
+    glGetUniformuiv(draw.program, glGetUniformLocation(draw.program, "fireLayer[4]"), &layer);
+    EXPECT_EQ(layer, 37u);
+
+    // The layer holds that frame's texels exactly, so the flame reads what it read from the frame.
+    const TextureArray& frames = *bird->fireFrameArray;
+    ASSERT_EQ(frames.layerCount, 161u);
+    std::vector<unsigned char> all(size_t(frames.width) * frames.height * 4 * frames.layerCount);
+    std::vector<unsigned char> one(size_t(frames.width) * frames.height * 4);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, frames.texture.id);
+    glGetTexImage(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA, GL_UNSIGNED_BYTE, all.data());
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+    glBindTexture(GL_TEXTURE_2D, textureRegistry.get("OrangeFireTexture037")->id);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, one.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_TRUE(std::equal(one.begin(), one.end(), all.begin() + std::ptrdiff_t(37 * one.size())));
+    EXPECT_FALSE(std::equal(one.begin(), one.end(), all.begin() + std::ptrdiff_t(38 * one.size())));
+
     bird->update(0.04f);
     EXPECT_EQ(drawCounts.birds, 10u) << "the update sends none";
 }
