@@ -62,12 +62,29 @@ GBuffer::~GBuffer()
     depthTexture.reset();
 }
 
+namespace {
+
+// Whole targets even when a scissor keeps the drawing to some rows: a CPU rasteriser clears a
+// whole target tile by tile, but a part of one by drawing over it, which costs as much as a
+// full-screen pass. What lies outside the rows is never read.
+void clearWhole(GLbitfield buffers)
+{
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (scissored)
+        glDisable(GL_SCISSOR_TEST);
+    glClear(buffers);
+    if (scissored)
+        glEnable(GL_SCISSOR_TEST);
+}
+
+} // namespace
+
 void GBuffer::bindForGeometryPass()
 {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glDrawBuffers(static_cast<GLsizei>(drawBuffers.size()), drawBuffers.data());
     glViewport(0, 0, width, height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearWhole(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
 }
 
@@ -79,7 +96,7 @@ void GBuffer::bindForLightPass()
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
     glBlendFunc(GL_ONE, GL_ONE);
-    glClear(GL_COLOR_BUFFER_BIT);
+    clearWhole(GL_COLOR_BUFFER_BIT);
 }
 
 void GBuffer::bindTexturesForReading(ShaderProgram& program)

@@ -17,9 +17,10 @@ public:
     GBuffer(int32_t width, int32_t height);
     ~GBuffer() override;
 
-    // Draws into the four geometry targets, cleared; blending off until the caller restores it.
+    // Draws into the four geometry targets, cleared whole even under a scissor; blending off
+    // until the caller restores it.
     void bindForGeometryPass();
-    // Draws into "total", cleared, with additive blending set up and depth off.
+    // Draws into "total", cleared whole, with additive blending set up and depth off.
     void bindForLightPass();
     // Binds position, diffuse, specular and normal to their units and samplers.
     void bindTexturesForReading(ShaderProgram& program);

@@ -173,6 +173,35 @@ TEST_F(GBufferTest, LightPassClearsOnlyTotalAndSetsAdditiveState)
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
 }
 
+TEST_F(GBufferTest, BothPassesClearTheWholeTargetsUnderAScissorAndKeepItForTheirDrawing)
+{
+    GBuffer g(kWidth, kHeight);
+    g.bindForGeometryPass();
+    drawFill();
+    glBindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
+    const float marker[4] = {0.2f, 0.4f, 0.8f, 1.0f};
+    glDrawBuffer(GL_COLOR_ATTACHMENT4);
+    glClearBufferfv(GL_COLOR, 0, marker);
+
+    // The scissor holds rows 20 and up; pixel (5, 5) lies below them.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 20, kWidth, kHeight - 20);
+    glClearColor(0, 0, 0, 0);
+    g.bindForGeometryPass();
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_EQ(readPixel(g, GL_COLOR_ATTACHMENT0)[0], 0.0f);
+    EXPECT_EQ(readPixel(g, GL_COLOR_ATTACHMENT3)[0], 0.0f);
+    EXPECT_EQ(readDepth(g), 1.0f);
+    drawFill();
+    EXPECT_EQ(readPixel(g, GL_COLOR_ATTACHMENT0)[0], 0.0f) << "the drawing keeps to the scissor";
+    EXPECT_FLOAT_EQ(readPixel(g, GL_COLOR_ATTACHMENT0, 5, 25)[0], 0.25f);
+
+    g.bindForLightPass();
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_EQ(readPixel(g, GL_COLOR_ATTACHMENT4)[0], 0.0f);
+    glDisable(GL_SCISSOR_TEST);
+}
+
 TEST_F(GBufferTest, ReadUniformBindsTargetsAndDepthAndRejectsOtherIndices)
 {
     dir.write("Read.vert", "#version 420 core\nin vec3 position;\nvoid main() { gl_Position = vec4(position, 1.0); }\n");
