@@ -73,6 +73,17 @@ protected:
         glUseProgram(0);
     }
 
+    // The four geometry targets filled, "total" set to a marker colour.
+    void fillAndMarkTotal(GBuffer& g)
+    {
+        g.bindForGeometryPass();
+        drawFill();
+        glBindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
+        const float marker[4] = {0.2f, 0.4f, 0.8f, 1.0f};
+        glDrawBuffer(GL_COLOR_ATTACHMENT4);
+        glClearBufferfv(GL_COLOR, 0, marker);
+    }
+
     TempDir dir;
     std::unique_ptr<ShaderProgram> fill;
     GLuint emptyArray = 0;
@@ -146,12 +157,7 @@ TEST_F(GBufferTest, GeometryPassWritesFourTargetsAndNeverTotal)
 TEST_F(GBufferTest, LightPassClearsOnlyTotalAndSetsAdditiveState)
 {
     GBuffer g(kWidth, kHeight);
-    g.bindForGeometryPass();
-    drawFill();
-    glBindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
-    const float marker[4] = {0.2f, 0.4f, 0.8f, 1.0f};
-    glDrawBuffer(GL_COLOR_ATTACHMENT4);
-    glClearBufferfv(GL_COLOR, 0, marker);
+    fillAndMarkTotal(g);
 
     glClearColor(0, 0, 0, 0);
     g.bindForLightPass();
@@ -176,12 +182,7 @@ TEST_F(GBufferTest, LightPassClearsOnlyTotalAndSetsAdditiveState)
 TEST_F(GBufferTest, BothPassesClearTheWholeTargetsUnderAScissorAndKeepItForTheirDrawing)
 {
     GBuffer g(kWidth, kHeight);
-    g.bindForGeometryPass();
-    drawFill();
-    glBindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
-    const float marker[4] = {0.2f, 0.4f, 0.8f, 1.0f};
-    glDrawBuffer(GL_COLOR_ATTACHMENT4);
-    glClearBufferfv(GL_COLOR, 0, marker);
+    fillAndMarkTotal(g);
 
     // The scissor holds rows 20 and up; pixel (5, 5) lies below them.
     glEnable(GL_SCISSOR_TEST);
