@@ -75,21 +75,16 @@ void PictureRoom::present(Texture* texture, float dt)
     advance(dt);
 
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // Depth-tested, as the frame leaves it: the canvas, the frame and the wall hide one another
+    // by depth whatever their order, so they are drawn nearest first and the wall is shaded only
+    // where it shows.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDrawBuffer(GL_BACK);
     // The wall's and the canvas's triangles face away from the camera.
     glDisable(GL_CULL_FACE);
-
-    // The canvas covers the frame and the frame the wall, whatever their depths. Drawn front
-    // first, the canvas marks its pixels in the stencil's first bit and the frame its own in the
-    // second, so the wall is shaded only where it shows; the frame's own triangles still cover
-    // one another in the order they are drawn.
-    if (roomMode) {
-        glEnable(GL_STENCIL_TEST);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-        glStencilMask(0x01);
-        glStencilFunc(GL_ALWAYS, 0x01, 0xff);
-    }
 
     picture->shader->use();
     // Unit 0 whatever the texture's own unit: the canvas program reads its picture there.
@@ -98,21 +93,15 @@ void PictureRoom::present(Texture* texture, float dt)
     picture->draw(&camera, false, false, false);
 
     if (roomMode) {
-        glStencilMask(0x02);
-        glStencilFunc(GL_EQUAL, 0x02, 0x01);
         frame->shader->use();
         frame->shader->setUniform("modelMatrix", frame->modelMatrix);
         frame->shader->setUniform("lightPos", kLightPosition);
         frame->draw(&camera, false, false, false);
 
-        glStencilFunc(GL_EQUAL, 0x00, 0x03);
         wall->shader->use();
         wall->shader->setUniform("lightPos", kLightPosition);
         wall->shader->setUniform("camPos", camera.eye);
         wall->draw(&camera, false, false, false);
-
-        glStencilMask(0xff);
-        glDisable(GL_STENCIL_TEST);
     }
 
     glEnable(GL_CULL_FACE);

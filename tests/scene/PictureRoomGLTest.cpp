@@ -221,6 +221,9 @@ TEST_F(PictureRoomTest, RoomModeDrawsWallAndFrameAndBacksAwayTwoUnitsInTenSecond
     for (int frame = 0; frame < 100; ++frame)
         primitives = primitivesOfPresent(room, picture(), 0.1f);
     EXPECT_EQ(primitives, 2u + 2u + frameTriangles) << "wall, frame and canvas";
+    GLboolean depthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST) && depthWrites) << "they hide one another by depth";
     EXPECT_NEAR(room.camera.target.z, target.z + 2.0f, 1e-4f);
     EXPECT_NEAR(room.camera.eye.z, eye.z + 2.0f, 1e-4f) << "the camera was rebuilt where it now stands";
     EXPECT_EQ(room.camera.target.x, target.x);
