@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 void deleteTextureName(uint32_t name)
@@ -39,14 +40,25 @@ TextureArray::TextureArray(const std::vector<const Texture*>& layers)
     GLint previousTexture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
 
+    // The first picture that loaded sets the size and format. A picture that failed to load (an
+    // empty texture, already reported) or differs from it leaves its layer transparent, as the
+    // empty texture read.
     glBindTexture(GL_TEXTURE_2D, layers.front()->id);
-    const GLint internalFormat = levelParameter(GL_TEXTURE_INTERNAL_FORMAT);
-    width = static_cast<uint32_t>(levelParameter(GL_TEXTURE_WIDTH));
-    height = static_cast<uint32_t>(levelParameter(GL_TEXTURE_HEIGHT));
     const GLint minFilter = parameter(GL_TEXTURE_MIN_FILTER);
     const GLint magFilter = parameter(GL_TEXTURE_MAG_FILTER);
     const GLint wrapS = parameter(GL_TEXTURE_WRAP_S);
     const GLint wrapT = parameter(GL_TEXTURE_WRAP_T);
+    GLint internalFormat = GL_RGBA8;
+    width = height = 1;
+    for (const Texture* layer : layers) {
+        glBindTexture(GL_TEXTURE_2D, layer->id);
+        if (levelParameter(GL_TEXTURE_WIDTH) > 0 && levelParameter(GL_TEXTURE_HEIGHT) > 0) {
+            internalFormat = levelParameter(GL_TEXTURE_INTERNAL_FORMAT);
+            width = static_cast<uint32_t>(levelParameter(GL_TEXTURE_WIDTH));
+            height = static_cast<uint32_t>(levelParameter(GL_TEXTURE_HEIGHT));
+            break;
+        }
+    }
 
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -70,10 +82,13 @@ TextureArray::TextureArray(const std::vector<const Texture*>& layers)
     std::vector<unsigned char> texels(size_t(width) * height * 4);
     for (uint32_t i = 0; i < layerCount; ++i) {
         glBindTexture(GL_TEXTURE_2D, layers[i]->id);
-        if (levelParameter(GL_TEXTURE_WIDTH) != GLint(width) || levelParameter(GL_TEXTURE_HEIGHT) != GLint(height)
-            || levelParameter(GL_TEXTURE_INTERNAL_FORMAT) != internalFormat)
-            throw std::invalid_argument("the layers of a texture array share one size and format: " + layers[i]->name);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        const bool matches = levelParameter(GL_TEXTURE_WIDTH) == GLint(width)
+                             && levelParameter(GL_TEXTURE_HEIGHT) == GLint(height)
+                             && levelParameter(GL_TEXTURE_INTERNAL_FORMAT) == internalFormat;
+        if (matches)
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        else
+            std::fill(texels.begin(), texels.end(), 0);
         glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, static_cast<GLint>(i), static_cast<GLsizei>(width),
                         static_cast<GLsizei>(height), 1, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     }

@@ -18,7 +18,8 @@ class TextureArray {
 public:
     // No GL object yet, for holders built before a context exists.
     TextureArray() = default;
-    // Every texture must be a GL_TEXTURE_2D of the first one's size and internal format.
+    // GL_TEXTURE_2D textures of one size and internal format, set by the first that holds a
+    // picture; a layer whose texture is empty or differs is left transparent.
     explicit TextureArray(const std::vector<const Texture*>& layers);
 
     // Binds to the unit and points the program's sampler uniform there; the caller has made the
