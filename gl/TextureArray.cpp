@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 void deleteTextureName(uint32_t name)
@@ -15,20 +16,30 @@ void deleteTextureName(uint32_t name)
 
 namespace {
 
-// A parameter of the bound GL_TEXTURE_2D, or of its level 0.
-GLint levelParameter(GLenum name)
+// Size and internal format of level 0 of the bound GL_TEXTURE_2D: 0 x 0 when it holds nothing.
+struct LevelFormat {
+    GLint width = 0;
+    GLint height = 0;
+    GLint internalFormat = 0;
+
+    bool holdsAPicture() const { return width > 0 && height > 0; }
+    bool operator==(const LevelFormat& other) const
+    {
+        return width == other.width && height == other.height && internalFormat == other.internalFormat;
+    }
+};
+
+LevelFormat boundLevelFormat()
 {
-    GLint value = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, name, &value);
-    return value;
+    LevelFormat format;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &format.width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &format.height);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format.internalFormat);
+    return format;
 }
 
-GLint parameter(GLenum name)
-{
-    GLint value = 0;
-    glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
-    return value;
-}
+// What the array takes over from its first texture.
+constexpr GLenum kSampling[] = {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T};
 
 } // namespace
 
@@ -44,32 +55,29 @@ TextureArray::TextureArray(const std::vector<const Texture*>& layers)
     // empty texture, already reported) or differs from it leaves its layer transparent, as the
     // empty texture read.
     glBindTexture(GL_TEXTURE_2D, layers.front()->id);
-    const GLint minFilter = parameter(GL_TEXTURE_MIN_FILTER);
-    const GLint magFilter = parameter(GL_TEXTURE_MAG_FILTER);
-    const GLint wrapS = parameter(GL_TEXTURE_WRAP_S);
-    const GLint wrapT = parameter(GL_TEXTURE_WRAP_T);
-    GLint internalFormat = GL_RGBA8;
-    width = height = 1;
+    GLint sampling[std::size(kSampling)] = {};
+    for (size_t i = 0; i < std::size(kSampling); ++i)
+        glGetTexParameteriv(GL_TEXTURE_2D, kSampling[i], &sampling[i]);
+    LevelFormat format{1, 1, GL_RGBA8};
     for (const Texture* layer : layers) {
         glBindTexture(GL_TEXTURE_2D, layer->id);
-        if (levelParameter(GL_TEXTURE_WIDTH) > 0 && levelParameter(GL_TEXTURE_HEIGHT) > 0) {
-            internalFormat = levelParameter(GL_TEXTURE_INTERNAL_FORMAT);
-            width = static_cast<uint32_t>(levelParameter(GL_TEXTURE_WIDTH));
-            height = static_cast<uint32_t>(levelParameter(GL_TEXTURE_HEIGHT));
+        const LevelFormat candidate = boundLevelFormat();
+        if (candidate.holdsAPicture()) {
+            format = candidate;
             break;
         }
     }
+    width = static_cast<uint32_t>(format.width);
+    height = static_cast<uint32_t>(format.height);
 
     GLuint name = 0;
     glGenTextures(1, &name);
     texture = GLName<deleteTextureName>(name);
     glBindTexture(GL_TEXTURE_2D_ARRAY, name);
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, internalFormat, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, format.internalFormat, format.width, format.height,
                  static_cast<GLsizei>(layerCount), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, minFilter);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, magFilter);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, wrapS);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, wrapT);
+    for (size_t i = 0; i < std::size(kSampling); ++i)
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, kSampling[i], sampling[i]);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, 0);
 
     // Rows of RGBA bytes are always whole words; the copy passes through memory, since copying
@@ -82,10 +90,7 @@ TextureArray::TextureArray(const std::vector<const Texture*>& layers)
     std::vector<unsigned char> texels(size_t(width) * height * 4);
     for (uint32_t i = 0; i < layerCount; ++i) {
         glBindTexture(GL_TEXTURE_2D, layers[i]->id);
-        const bool matches = levelParameter(GL_TEXTURE_WIDTH) == GLint(width)
-                             && levelParameter(GL_TEXTURE_HEIGHT) == GLint(height)
-                             && levelParameter(GL_TEXTURE_INTERNAL_FORMAT) == internalFormat;
-        if (matches)
+        if (boundLevelFormat() == format)
             glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
         else
             std::fill(texels.begin(), texels.end(), 0);
